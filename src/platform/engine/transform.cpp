@@ -1,0 +1,140 @@
+#include "platform/engine/transform.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/object.h"
+
+namespace vp {
+
+Mat4 Transform::localToWorldMatrix() const {
+    Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                 glm::scale(Mat4(1.0f), localScale_);
+    return parent_ ? parent_->localToWorldMatrix() * local : local;
+}
+
+Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vec3 Transform::position() const {
+    if (!parent_) return localPosition_;
+    return Vec3(parent_->localToWorldMatrix() * Vec4(localPosition_, 1.0f));
+}
+
+void Transform::setPosition(Vec3 world) {
+    localPosition_ = parent_ ? Vec3(parent_->worldToLocalMatrix() * Vec4(world, 1.0f)) : world;
+}
+
+Quat Transform::rotation() const {
+    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+}
+
+void Transform::setRotation(Quat world) {
+    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+}
+
+Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+
+void Transform::setPositionAndRotation(Vec3 world, Quat rot) {
+    setPosition(world);
+    setRotation(rot);
+}
+
+Vec3 Transform::transformPoint(Vec3 local) const { return Vec3(localToWorldMatrix() * Vec4(local, 1.0f)); }
+
+Vec3 Transform::inverseTransformPoint(Vec3 world) const { return Vec3(worldToLocalMatrix() * Vec4(world, 1.0f)); }
+
+void Transform::translate(Vec3 delta, bool worldSpace) {
+    setPosition(position() + (worldSpace ? delta : rotation() * delta));
+}
+
+void Transform::rotate(Vec3 degrees, bool worldSpace) {
+    Quat q = eulerToQuat(degrees);
+    if (worldSpace) setRotation(q * rotation());
+    else setLocalRotation(localRotation_ * q);
+}
+
+void Transform::lookAt(Vec3 target, Vec3 worldUp) {
+    Vec3 dir = target - position();
+    if (glm::dot(dir, dir) < 1e-12f) return;
+    setRotation(lookRotation(dir, worldUp));
+}
+
+bool Transform::isChildOf(const Transform* ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == ancestor) return true;
+    return false;
+}
+
+Transform* Transform::root() const {
+    const Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return const_cast<Transform*>(t);
+}
+
+bool Transform::setParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_) return true;
+    if (parent && parent->isChildOf(this)) {
+        log::error("Cannot parent " + owner_->name + " under itself or one of its children");
+        return false;
+    }
+    Vec3 worldPos = position();
+    Quat worldRot = rotation();
+    Vec3 worldScale = lossyScale();
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (worldPositionStays) {
+        setPosition(worldPos);
+        setRotation(worldRot);
+        Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
+        localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+                           ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
+    }
+    engine().reparented(owner_);
+    return true;
+}
+
+int Transform::siblingIndex() const {
+    if (parent_) {
+        auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+        return static_cast<int>(it - parent_->children_.begin());
+    }
+    const auto& roots = engine().sceneRoots(owner_->scene());
+    auto it = std::find(roots.begin(), roots.end(), owner_);
+    return it == roots.end() ? 0 : static_cast<int>(it - roots.begin());
+}
+
+void Transform::setSiblingIndex(int index) {
+    if (!parent_) return;  // root order is the scene file's
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    index = std::clamp(index, 0, static_cast<int>(siblings.size()));
+    siblings.insert(siblings.begin() + index, this);
+}
+
+Transform* Transform::find(std::string_view path) const {
+    const Transform* current = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (part.empty()) continue;
+        const Transform* next = nullptr;
+        for (Transform* c : current->children_)
+            if (!c->owner_->destroyed() && c->owner_->name == part) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        current = next;
+    }
+    return const_cast<Transform*>(current);
+}
+
+}  // namespace vp

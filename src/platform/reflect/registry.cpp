@@ -1,0 +1,306 @@
+#include "platform/reflect/registry.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/object.h"
+
+namespace vp {
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+TypeInfo* Registry::add(std::string name) {
+    auto* info = new TypeInfo();  // entries live for the whole run
+    info->name = std::move(name);
+    if (byName_.count(info->name)) log::error("Type registered twice: " + info->name);
+    byName_[info->name] = info;
+    types_.push_back(info);
+    finalized_ = false;
+    return info;
+}
+
+const TypeInfo* Registry::find(std::string_view name) const {
+    if (!finalized_) const_cast<Registry*>(this)->finalize();
+    auto it = byName_.find(std::string(name));
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+void Registry::finalize() {
+    finalized_ = true;
+    for (TypeInfo* t : types_) {
+        if (t->baseFn) t->base = t->baseFn();
+        t->interfaces.clear();
+        for (auto fn : t->interfaceFns)
+            if (const TypeInfo* i = fn()) t->interfaces.push_back(i);
+    }
+    for (TypeInfo* t : types_) {
+        t->methodCache_.clear();
+        // Own methods win over inherited ones of the same name.
+        for (const TypeInfo* x = t; x; x = x->base)
+            for (const MethodInfo& m : x->methods) t->methodCache_.emplace(m.name, &m);
+    }
+}
+
+const TypeInfo* typeOf(const Component* c) { return c ? c->typeInfo() : nullptr; }
+
+// --- TypeInfo ---
+
+const FieldInfo* TypeInfo::field(std::string_view n) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        for (const FieldInfo& f : t->fields)
+            if (f.name == n) return &f;
+    return nullptr;
+}
+
+const MethodInfo* TypeInfo::method(std::string_view n) const {
+    if (methodCache_.empty() && (!methods.empty() || base)) registry().finalize();
+    auto it = methodCache_.find(std::string(n));
+    return it == methodCache_.end() ? nullptr : it->second;
+}
+
+const FieldInfo* TypeInfo::staticField(std::string_view n) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        for (const FieldInfo& f : t->statics)
+            if (f.name == n) return &f;
+    return nullptr;
+}
+
+const MethodInfo* TypeInfo::staticMethod(std::string_view n) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        for (const MethodInfo& m : t->staticMethods)
+            if (m.name == n) return &m;
+    return nullptr;
+}
+
+bool TypeInfo::isA(const TypeInfo* other) const {
+    if (!other) return false;
+    for (const TypeInfo* t = this; t; t = t->base) {
+        if (t == other) return true;
+        for (const TypeInfo* i : t->interfaces)
+            if (i == other || i->isA(other)) return true;
+    }
+    return false;
+}
+
+std::string_view TypeInfo::enumName(int64_t v) const {
+    for (const auto& [n, x] : enumerators)
+        if (x == v) return n;
+    return {};
+}
+
+bool TypeInfo::enumValue(std::string_view n, int64_t& out) const {
+    for (const auto& [name, x] : enumerators)
+        if (name == n) {
+            out = x;
+            return true;
+        }
+    return false;
+}
+
+// --- Values ---
+
+bool Value::toNumber(double& out) const {
+    if (auto b = as<bool>()) out = *b ? 1 : 0;
+    else if (auto i = as<int64_t>()) out = static_cast<double>(*i);
+    else if (auto d = as<double>()) out = *d;
+    else if (auto e = as<EnumValue>()) out = static_cast<double>(e->value);
+    else return false;
+    return true;
+}
+
+Identity* Value::identity() const {
+    auto r = as<IdRef>();
+    return r ? r->get() : nullptr;
+}
+
+namespace detail {
+
+bool setNumber(const Value& v, double& out, std::string& error) {
+    if (auto i = v.as<int64_t>()) out = static_cast<double>(*i);
+    else if (auto d = v.as<double>()) out = *d;
+    else {
+        error = "expected a number";
+        return false;
+    }
+    return true;
+}
+
+bool setRefFromValue(const Value& v, const TypeInfo* target, Identity*& out, std::string& error) {
+    (void)target;
+    if (v.isNone()) {
+        out = nullptr;
+        return true;
+    }
+    if (!v.is<IdRef>()) {
+        error = "expected an object";
+        return false;
+    }
+    out = v.identity();
+    return true;
+}
+
+Identity* componentObject(Component* c) { return c ? c->object() : nullptr; }
+
+Value recordValue(const TypeInfo* type, void* record) {
+    Value::Record out;
+    if (!type) return Value(std::move(out));
+    std::vector<const TypeInfo*> chain;
+    for (const TypeInfo* t = type; t; t = t->base) chain.push_back(t);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        for (const FieldInfo& f : (*it)->fields)
+            if (f.type->get) out.emplace_back(f.name, f.type->get(f.in(record)));
+    return Value(std::move(out));
+}
+
+}  // namespace detail
+
+// --- Copies ---
+
+namespace {
+void copyValue(const TypeDesc& d, void* to, const void* from) {
+    if (d.kind == ValueKind::Record) {
+        const TypeInfo* rt = d.targetType();
+        for (const TypeInfo* t = rt; t; t = t->base)
+            for (const FieldInfo& f : t->fields) copyValue(*f.type, f.in(to), f.in(const_cast<void*>(from)));
+        return;
+    }
+    if (d.copy) d.copy(to, from);
+}
+}  // namespace
+
+void copyFields(const TypeInfo& type, const Component* from, Component* to) {
+    for (const TypeInfo* t = &type; t; t = t->base)
+        for (const FieldInfo& f : t->fields)
+            copyValue(*f.type, f.in(to), f.in(const_cast<Component*>(from)));
+}
+
+void visitReferences(const TypeDesc& d, void* addr, const std::function<void(const TypeDesc&, void*)>& visit) {
+    switch (d.kind) {
+        case ValueKind::Ref: visit(d, addr); break;
+        case ValueKind::List: {
+            size_t n = d.size(addr);
+            if (d.element->kind == ValueKind::Ref || d.element->kind == ValueKind::Record ||
+                d.element->kind == ValueKind::List || d.element->kind == ValueKind::Event)
+                for (size_t i = 0; i < n; ++i) visitReferences(*d.element, d.at(addr, i), visit);
+            break;
+        }
+        case ValueKind::Record:
+            for (const TypeInfo* t = d.targetType(); t; t = t->base)
+                for (const FieldInfo& f : t->fields) visitReferences(*f.type, f.in(addr), visit);
+            break;
+        case ValueKind::Event: {
+            auto* e = static_cast<SceneEvent*>(addr);
+            for (EventCall& c : e->calls) visitReferences(*typeDesc<Ref<SceneObject>>(), &c.target, visit);
+            break;
+        }
+        default: break;
+    }
+}
+
+void remapReferences(const std::vector<std::pair<const Identity*, Identity*>>& map) {
+    std::unordered_map<const Identity*, Identity*> lookup(map.begin(), map.end());
+    for (const auto& [original, copy] : map) {
+        if (copy->identityKind() != IdentityKind::Component) continue;
+        auto* c = static_cast<Component*>(copy);
+        const TypeInfo* type = c->typeInfo();
+        for (const TypeInfo* t = type; t; t = t->base)
+            for (const FieldInfo& f : t->fields)
+                visitReferences(*f.type, f.in(c), [&](const TypeDesc& d, void* slot) {
+                    Identity* target = d.refGet(slot);
+                    auto it = lookup.find(target);
+                    if (it != lookup.end()) d.refSet(slot, it->second);
+                });
+    }
+}
+
+// --- Scene events ---
+
+int SceneEvent::addListener(std::function<void()> listener) {
+    int token = nextToken_++;
+    listeners_.emplace_back(token, std::move(listener));
+    return token;
+}
+
+void SceneEvent::removeListener(int token) {
+    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [&](auto& l) { return l.first == token; }),
+                     listeners_.end());
+}
+
+void SceneEvent::invoke() const {
+    std::vector<EventCall> configured = calls;
+    auto snapshot = listeners_;
+    for (const EventCall& c : configured) runEventCall(c);
+    for (auto& [token, fn] : snapshot)
+        if (fn) fn();
+}
+
+bool runEventCall(const EventCall& call) {
+    std::string error;
+    std::span<const Value> args;
+    if (!call.argument.isNone()) args = std::span<const Value>(&call.argument, 1);
+    if (!call.singleton.empty()) {
+        const TypeInfo* t = registry().find(call.singleton);
+        Identity* inst = t ? t->instance() : nullptr;
+        const MethodInfo* m = t ? t->method(call.method) : nullptr;
+        if (!inst || !m) {
+            log::error("Event call " + call.singleton + "." + call.method + ": no such instance or method");
+            return false;
+        }
+        if (!m->invoke(static_cast<Component*>(inst), args, nullptr, error)) {
+            log::error("Event call " + call.singleton + "." + call.method + ": " + error);
+            return false;
+        }
+        return true;
+    }
+    SceneObject* o = call.target.get();
+    if (!o) {
+        log::error("Event call " + call.method + ": its target is missing");
+        return false;
+    }
+    if (call.component.empty()) {
+        const TypeInfo* t = TypeSlot<SceneObject>::info;
+        const MethodInfo* m = t ? t->method(call.method) : nullptr;
+        if (!m || !m->invoke(o, args, nullptr, error)) {
+            log::error("Event call " + o->name + "." + call.method + ": " + (m ? error : "no such method"));
+            return false;
+        }
+        return true;
+    }
+    const TypeInfo* t = registry().find(call.component);
+    Component* c = t ? o->getComponent(*t) : nullptr;
+    const MethodInfo* m = t ? t->method(call.method) : nullptr;
+    if (!c || !m) {
+        log::error("Event call " + o->name + ":" + call.component + "." + call.method + ": no such component or method");
+        return false;
+    }
+    if (!m->invoke(c, args, nullptr, error)) {
+        log::error("Event call " + o->name + ":" + call.component + "." + call.method + ": " + error);
+        return false;
+    }
+    return true;
+}
+
+// --- The engine's own types ---
+
+VP_REGISTER(SceneObject) {
+    type.method<&SceneObject::setActive>("setActive")
+        .field<&SceneObject::name>("name")
+        .field<&SceneObject::tag>("tag")
+        .field<&SceneObject::layer>("layer");
+}
+
+VP_REGISTER(Component) { type.method<&Component::setEnabled>("setEnabled"); }
+
+VP_REGISTER(Behaviour) {
+    type.base<Component>()
+        .method<static_cast<void (Behaviour::*)(std::string_view)>(&Behaviour::cancelInvoke)>("CancelInvoke")
+        .method<static_cast<void (Behaviour::*)(std::string_view)>(&Behaviour::stopRoutine)>("StopCoroutine")
+        .method<&Behaviour::stopAllRoutines>("StopAllCoroutines");
+}
+
+}  // namespace vp
