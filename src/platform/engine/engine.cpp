@@ -494,6 +494,13 @@ SceneObject* Engine::copyTree(const SceneObject& src, SceneObject* parent,
     return o;
 }
 
+SceneObject* Engine::copyDetached(const SceneObject& original, SceneObject* parent) {
+    std::vector<std::pair<const Identity*, Identity*>> map;
+    SceneObject* copy = copyTree(original, parent, map);
+    remapReferences(map);
+    return copy;
+}
+
 SceneObject* Engine::instantiate(const SceneObject& original, SceneObject* parent, bool worldPositionStays) {
     std::vector<std::pair<const Identity*, Identity*>> map;
     SceneObject* copy = copyTree(original, nullptr, map);

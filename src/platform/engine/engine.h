@@ -134,6 +134,8 @@ public:
     void unloadScene(int scene);
     // Makes an object outside the world (templates, scenes being built): no hooks, no lookups.
     SceneObject* createDetached(std::string name, SceneObject* parent = nullptr);
+    // Copies a tree into a detached tree (no hooks); references inside point into the copy.
+    SceneObject* copyDetached(const SceneObject& original, SceneObject* parent = nullptr);
     // Frees a detached tree that never entered the world.
     void discardDetached(SceneObject* root);
 

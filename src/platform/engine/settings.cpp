@@ -172,27 +172,26 @@ void flatten(const Json& object, const std::string& prefix, const std::string& p
 
 // The parser's reason without the text it last read, which may be part of a secret.
 std::string reasonOf(const nlohmann::json::exception& e) {
-    std::string what = e.what();
+    std::string what = e.what();  // "[json.exception.parse_error.101] parse error at ...: REASON"
     const size_t head = what.find("parse error");
     const size_t colon = what.find(": ", head == std::string::npos ? 0 : head);
     if (colon != std::string::npos) what.erase(0, colon + 2);
+    // "...; last read: 'TEXT'" or "...; last read: 'TEXT'; expected ..."
     const std::string lastRead = "; last read: '";
     const size_t start = what.find(lastRead);
-    if (start != std::string::npos) {
-        const size_t expected = what.rfind("'; expected ");
-        what.erase(start, expected != std::string::npos && expected >= start + lastRead.size() - 1
-                              ? expected + 1 - start
-                              : std::string::npos);
-    }
-    return what;
+    if (start == std::string::npos) return what;
+    const size_t close = what.rfind("'; expected ");
+    if (close != std::string::npos && close >= start + lastRead.size())
+        return what.erase(start, close + 1 - start);
+    return what.erase(start);
 }
 
-// Line and column (from 1) of the byte a parse error names (nlohmann counts bytes from 1).
+// "line:column" (both from 1) of the byte a parse error names; nlohmann counts bytes from 1.
 std::string lineAndColumn(std::string_view text, size_t byte) {
-    const size_t at = std::min(byte == 0 ? 0 : byte - 1, text.size());
-    const size_t lineStart = at == 0 ? 0 : text.rfind('\n', at - 1);
-    const long line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n');
-    const size_t column = lineStart == std::string_view::npos || at == 0 ? at + 1 : at - lineStart;
+    const std::string_view before = text.substr(0, std::min(byte > 0 ? byte - 1 : 0, text.size()));
+    const size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+    const size_t lineStart = before.rfind('\n');
+    const size_t column = before.size() - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
     return std::to_string(line) + ":" + std::to_string(column);
 }
 
@@ -398,7 +397,7 @@ bool load(const std::string& path) {
         return false;
     }
     if (!doc.is_object()) {
-        log::error("settings: " + path + ":1:1: malformed settings: the top level is " + kindOf(doc) +
+        log::error("settings: " + path + ": malformed settings: the top level is " + kindOf(doc) +
                    ", not an object; all built-in defaults stand");
         return false;
     }
@@ -415,7 +414,8 @@ bool load(const std::string& path) {
             known = true;
             clean = apply(entry, *s) && clean;
         }
-        if (!known) log::info("settings: " + location(entry.pointer) + ": unknown setting \"" + entry.key + "\", ignored");
+        if (!known)
+            log::info("settings: " + location(entry.pointer) + ": unknown setting \"" + entry.key + "\", ignored");
     }
     return clean;
 }

@@ -89,6 +89,7 @@ struct TypeInfo {
     bool isBehaviour = false;
     bool isAbstract = false;
     std::unique_ptr<Component> (*create)() = nullptr;
+    std::shared_ptr<void> (*makeRecord)() = nullptr;  // records: a fresh default value
     Identity* (*singleton)() = nullptr;
     bool (*matches)(const Component* c) = nullptr;  // dynamic type test
     const TypeInfo* (*baseFn)() = nullptr;
@@ -485,6 +486,7 @@ bool registerType(const char* name, void (*block)(TypeBuilder<T>&)) {
         info->category = TypeInfo::Category::Holder;
     } else {
         info->category = TypeInfo::Category::Record;
+        info->makeRecord = []() -> std::shared_ptr<void> { return std::make_shared<T>(); };
     }
     TypeSlot<T>::info = info;
     TypeBuilder<T> builder(*info);

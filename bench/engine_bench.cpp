@@ -1,0 +1,203 @@
+// Costs of the engine's frame loop: every-frame hooks against a plain virtual loop over the same
+// number of objects, pending and due timed calls, waiting routines, and loading a scene file.
+//
+// Hook frame vs plain loop: compare BM_FrameUpdateHooks with BM_PlainLoopSameObjects (the same
+// behaviour objects, called straight from a vector: the frame machinery is the only
+// difference) and with BM_PlainLoopSeparateObjects (other objects of the same size, each
+// allocated on its own). The per-object work is identical and kept out of line in all three.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/object.h"
+#include "platform/engine/routine.h"
+#include "platform/reflect/registry.h"
+
+namespace {
+
+constexpr int kObjects = 10000;
+constexpr double kFrame = 1.0 / 60.0;
+
+// --- Behaviours under test ---
+
+// An every-frame hook doing a small amount of work the compiler cannot drop.
+class BenchCounter : public vp::Behaviour {
+public:
+    [[gnu::noinline]] void update() override {
+        ++count;
+        sum += step;
+    }
+    int64_t count = 0;
+    float sum = 0;
+    float step = 0.25f;
+};
+
+// No frame hooks: a target for timed calls and a host for routines.
+class BenchTarget : public vp::Behaviour {
+public:
+    void ping() { ++pings; }
+    vp::Routine sleepLong() {
+        co_await vp::waitSeconds(1e9);
+        ++wakes;
+    }
+    vp::Routine everyFrame() {
+        for (;;) {
+            ++wakes;
+            co_await vp::nextFrame();
+        }
+    }
+    int64_t pings = 0;
+    int64_t wakes = 0;
+};
+
+VP_REGISTER(BenchCounter) { type.base<vp::Behaviour>().VP_FIELD(count).VP_FIELD(sum).VP_FIELD(step); }
+VP_REGISTER(BenchTarget) { type.base<vp::Behaviour>().VP_METHOD(ping); }
+
+// --- The plain loop's objects ---
+
+class PlainTicker {
+public:
+    virtual ~PlainTicker() = default;
+    virtual void tick() = 0;
+};
+
+// The same work as BenchCounter::update, padded to the behaviour's size so both loops touch
+// the same amount of memory per object.
+class PlainCounter final : public PlainTicker {
+public:
+    [[gnu::noinline]] void tick() override {
+        ++count;
+        sum += step;
+    }
+    int64_t count = 0;
+    float sum = 0;
+    float step = 0.25f;
+
+private:
+    static constexpr size_t kUsed = sizeof(void*) + sizeof(int64_t) + 2 * sizeof(float);
+    [[maybe_unused]] char pad_[sizeof(BenchCounter) > kUsed ? sizeof(BenchCounter) - kUsed : 1] = {};
+};
+
+// Empties the engine before and after a benchmark.
+struct FreshEngine {
+    FreshEngine() {
+        vp::log::setOutputEnabled(false);
+        vp::engine().reset();
+    }
+    ~FreshEngine() { vp::engine().reset(); }
+};
+
+template <class T>
+std::vector<T*> makeObjects(int n) {
+    std::vector<T*> out;
+    out.reserve(n);
+    for (int i = 0; i < n; ++i) out.push_back(vp::engine().createObject("Bench" + std::to_string(i))->addComponent<T>());
+    return out;
+}
+
+// --- 1. Every-frame hooks against a plain loop ---
+
+void BM_FrameUpdateHooks(benchmark::State& state) {
+    FreshEngine fresh;
+    std::vector<BenchCounter*> counters = makeObjects<BenchCounter>(kObjects);
+    vp::engine().frame(kFrame);  // start() and the move into the update list happen here
+    const int64_t before = counters.front()->count;
+    for (auto _ : state) {
+        vp::engine().frame(kFrame);
+        benchmark::ClobberMemory();
+    }
+    if (counters.front()->count - before != static_cast<int64_t>(state.iterations()) ||
+        counters.back()->count != counters.front()->count)
+        state.SkipWithError("not every hook ran once a frame");
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(BM_FrameUpdateHooks)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainLoopSameObjects(benchmark::State& state) {
+    FreshEngine fresh;
+    std::vector<BenchCounter*> counters = makeObjects<BenchCounter>(kObjects);
+    std::vector<vp::Behaviour*> list(counters.begin(), counters.end());
+    for (auto _ : state) {
+        for (vp::Behaviour* b : list) b->update();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(BM_PlainLoopSameObjects)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainLoopSeparateObjects(benchmark::State& state) {
+    std::vector<std::unique_ptr<PlainTicker>> objects;
+    objects.reserve(kObjects);
+    for (int i = 0; i < kObjects; ++i) objects.push_back(std::make_unique<PlainCounter>());
+    for (auto _ : state) {
+        for (auto& o : objects) o->tick();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(BM_PlainLoopSeparateObjects)->Unit(benchmark::kMicrosecond);
+
+// --- 2. Timed calls and routines ---
+
+// 10 000 pending one-shot calls, none due for a very long time.
+void BM_FramePendingCallsNoneDue(benchmark::State& state) {
+    FreshEngine fresh;
+    std::vector<BenchTarget*> targets = makeObjects<BenchTarget>(kObjects);
+    for (BenchTarget* t : targets) t->invoke("ping", 1e9);
+    if (!targets.back()->isInvoking("ping")) return state.SkipWithError("invoke refused");
+    vp::engine().frame(kFrame);
+    for (auto _ : state) vp::engine().frame(kFrame);
+    if (targets.front()->pings != 0) state.SkipWithError("a call ran early");
+}
+BENCHMARK(BM_FramePendingCallsNoneDue)->Unit(benchmark::kMicrosecond);
+
+// 10 000 repeating calls with a period of 100 frames, staggered so 100 fall due every frame.
+void BM_FramePendingCallsHundredDue(benchmark::State& state) {
+    FreshEngine fresh;
+    std::vector<BenchTarget*> targets = makeObjects<BenchTarget>(kObjects);
+    constexpr int kDue = 100;
+    const int frames = kObjects / kDue;
+    // Halfway inside a frame, so rounding in the accumulated game time never moves a call.
+    for (int i = 0; i < kObjects; ++i)
+        targets[i]->invokeRepeating("ping", (i / kDue + 0.5) * kFrame, frames * kFrame);
+    for (int f = 0; f < frames; ++f) vp::engine().frame(kFrame);  // every call ran once: steady state
+    int64_t before = 0;
+    for (BenchTarget* t : targets) before += t->pings;
+    for (auto _ : state) vp::engine().frame(kFrame);
+    int64_t after = 0;
+    for (BenchTarget* t : targets) after += t->pings;
+    state.counters["calls_per_frame"] = static_cast<double>(after - before) / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(after - before);
+}
+BENCHMARK(BM_FramePendingCallsHundredDue)->Unit(benchmark::kMicrosecond);
+
+// 10 000 routines waiting a very long game-time wait.
+void BM_FrameRoutinesWaitingSeconds(benchmark::State& state) {
+    FreshEngine fresh;
+    std::vector<BenchTarget*> targets = makeObjects<BenchTarget>(kObjects);
+    for (BenchTarget* t : targets) t->startRoutine(t->sleepLong());
+    vp::engine().frame(kFrame);
+    for (auto _ : state) vp::engine().frame(kFrame);
+    if (targets.front()->wakes != 0) state.SkipWithError("a routine woke early");
+}
+BENCHMARK(BM_FrameRoutinesWaitingSeconds)->Unit(benchmark::kMicrosecond);
+
+// 10 000 routines that each wait for the next frame, so all resume every frame.
+void BM_FrameRoutinesNextFrame(benchmark::State& state) {
+    FreshEngine fresh;
+    std::vector<BenchTarget*> targets = makeObjects<BenchTarget>(kObjects);
+    for (BenchTarget* t : targets) t->startRoutine(t->everyFrame());
+    vp::engine().frame(kFrame);
+    const int64_t before = targets.back()->wakes;
+    for (auto _ : state) vp::engine().frame(kFrame);
+    if (targets.back()->wakes - before != static_cast<int64_t>(state.iterations()))
+        state.SkipWithError("a routine missed a frame");
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(BM_FrameRoutinesNextFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test (unit suites and driver scenarios) through CTest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/deps.sh
+cmake --preset default -G Ninja
+cmake --build --preset default
+ctest --preset default -j"$(nproc)"

@@ -1,0 +1,140 @@
+#include "platform/scene/resources.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/scene/scene_file.h"
+
+namespace vp {
+
+namespace fs = std::filesystem;
+
+Resources& resources() {
+    static Resources r;
+    return r;
+}
+
+namespace {
+// A resource name is a relative path inside its folder; nothing may climb out of it.
+bool safeName(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos) return false;
+    fs::path p{std::string(name)};
+    for (const auto& part : p)
+        if (part == "..") return false;
+    return true;
+}
+}  // namespace
+
+bool Resources::templateExists(std::string_view name) const {
+    return safeName(name) && fs::is_regular_file(fs::path(contentDir_) / "templates" / (std::string(name) + ".json"));
+}
+
+SceneObject* Resources::loadTemplate(std::string_view name) {
+    std::string key(name);
+    if (auto it = templates_.find(key); it != templates_.end()) return it->second;
+    if (!safeName(name)) {
+        log::error("Template name refused: \"" + key + "\"");
+        return nullptr;
+    }
+    if (std::find(building_.begin(), building_.end(), key) != building_.end()) {
+        std::string chain;
+        for (const std::string& b : building_) chain += b + " -> ";
+        log::error("Template cycle: " + chain + key);
+        return nullptr;
+    }
+    std::string file = (fs::path(contentDir_) / "templates" / (key + ".json")).string();
+    std::string text;
+    if (!readTextFile(file, text)) {
+        log::error("No template named \"" + key + "\" (" + file + ")");
+        return nullptr;
+    }
+    nlohmann::json doc;
+    SceneError error;
+    SceneObject* root = nullptr;
+    building_.push_back(key);
+    if (parseSceneJson(text, file, doc, error)) root = buildObjectTree(doc, file, error);
+    building_.pop_back();
+    if (!root) {
+        log::error("Template refused: " + error.text());
+        return nullptr;
+    }
+    templates_[key] = root;
+    return root;
+}
+
+bool Resources::exists(std::string_view name) const {
+    if (!safeName(name)) return false;
+    fs::path base = fs::path(contentDir_) / "resources";
+    return fs::is_regular_file(base / (std::string(name) + ".json")) ||
+           fs::is_regular_file(base / (std::string(name) + ".txt"));
+}
+
+const std::string* Resources::loadText(std::string_view name) {
+    std::string key(name);
+    if (auto it = texts_.find(key); it != texts_.end()) return &it->second;
+    if (!safeName(name)) return nullptr;
+    std::string text;
+    if (!readTextFile((fs::path(contentDir_) / "resources" / (key + ".txt")).string(), text)) return nullptr;
+    return &(texts_[key] = std::move(text));
+}
+
+void* Resources::loadRecord(const TypeInfo& type, std::string_view name) {
+    std::string key(name);
+    if (auto it = records_.find(key); it != records_.end())
+        return it->second.type == &type ? it->second.data.get() : nullptr;
+    if (!safeName(name) || !type.makeRecord) return nullptr;
+    std::string file = (fs::path(contentDir_) / "resources" / (key + ".json")).string();
+    std::string text;
+    if (!readTextFile(file, text)) return nullptr;
+    nlohmann::json doc;
+    SceneError error;
+    if (!parseSceneJson(text, file, doc, error)) {
+        log::error("Resource refused: " + error.text());
+        return nullptr;
+    }
+    if (!doc.is_object() || !doc.contains("type") || doc["type"] != type.name) {
+        log::error("Resource " + file + " is not a " + type.name);
+        return nullptr;
+    }
+    // The record is read through a one-object scene so that the reader's checks apply.
+    std::shared_ptr<void> data = type.makeRecord();
+    if (doc.contains("fields") && !readRecord(type, data.get(), doc["fields"], file, error)) {
+        log::error("Resource refused: " + error.text());
+        return nullptr;
+    }
+    records_[key] = RecordHolder{&type, data};
+    return data.get();
+}
+
+void Resources::addAssetLoader(const TypeInfo* type, std::function<std::unique_ptr<Asset>(std::string_view)> loader) {
+    loaders_[type] = std::move(loader);
+}
+
+Asset* Resources::loadAsset(const TypeInfo& type, std::string_view name) {
+    std::string key = type.name + ":" + std::string(name);
+    if (auto it = assets_.find(key); it != assets_.end()) return it->second.get();
+    for (const TypeInfo* t = &type; t; t = t->base) {
+        auto it = loaders_.find(t);
+        if (it == loaders_.end()) continue;
+        std::unique_ptr<Asset> a = it->second(name);
+        if (!a) return nullptr;
+        a->name = std::string(name);
+        Asset* raw = a.get();
+        assets_[key] = std::move(a);
+        return raw;
+    }
+    return nullptr;
+}
+
+void Resources::clear() {
+    for (auto& [name, root] : templates_) engine().discardDetached(root);
+    templates_.clear();
+    texts_.clear();
+    records_.clear();
+    assets_.clear();
+}
+
+}  // namespace vp

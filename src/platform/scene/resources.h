@@ -1,0 +1,73 @@
+// Resources loaded by name from the content folder: templates (objects to copy), text assets,
+// records of registered types (settings and the like) and assets of registered loaders.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/object.h"
+#include "platform/reflect/registry.h"
+
+namespace vp {
+
+// Something loaded by name and shared: clips, sprites, materials, animator controllers ...
+class Asset : public Identity {
+public:
+    Asset() : Identity(IdentityKind::Asset) {}
+    std::string name;
+};
+
+class Resources {
+public:
+    // Where content lives (the folder holding scenes/, templates/, resources/).
+    void setContentDir(std::string dir) { contentDir_ = std::move(dir); }
+    const std::string& contentDir() const { return contentDir_; }
+
+    // Whether a template of that name exists (content/templates/NAME.json).
+    bool templateExists(std::string_view name) const;
+    // The template's object tree (detached: copy it with Engine::instantiate); nullptr with an
+    // error line when it is missing or malformed. Loaded once, then kept.
+    SceneObject* loadTemplate(std::string_view name);
+    // Whether a resource of that name exists (content/resources/NAME.json or NAME.txt).
+    bool exists(std::string_view name) const;
+    // A text asset (content/resources/NAME.txt); nullptr when missing.
+    const std::string* loadText(std::string_view name);
+    // A record of a registered type from content/resources/NAME.json ({"type": ..., "fields": ...});
+    // nullptr when missing, malformed or of another type.
+    void* loadRecord(const TypeInfo& type, std::string_view name);
+    template <class T>
+    T* load(std::string_view name) {
+        const TypeInfo* t = TypeSlot<T>::info;
+        return t ? static_cast<T*>(loadRecord(*t, name)) : nullptr;
+    }
+    // Adds the loader of an asset type (by its registered type); loaded assets are kept by name.
+    void addAssetLoader(const TypeInfo* type, std::function<std::unique_ptr<Asset>(std::string_view name)> loader);
+    // An asset of `type` by name, loading it on first use; nullptr when none can be made.
+    Asset* loadAsset(const TypeInfo& type, std::string_view name);
+    // Templates currently being built, to refuse a template that contains itself.
+    std::vector<std::string>& buildingStack() { return building_; }
+    // Forgets every loaded resource (tests).
+    void clear();
+
+private:
+    std::string contentDir_;
+    std::unordered_map<std::string, SceneObject*> templates_;
+    std::unordered_map<std::string, std::string> texts_;
+    struct RecordHolder {
+        const TypeInfo* type;
+        std::shared_ptr<void> data;
+    };
+    std::unordered_map<std::string, RecordHolder> records_;
+    std::unordered_map<const TypeInfo*, std::function<std::unique_ptr<Asset>(std::string_view)>> loaders_;
+    std::unordered_map<std::string, std::unique_ptr<Asset>> assets_;
+    std::vector<std::string> building_;
+};
+
+// The process-wide resources.
+Resources& resources();
+
+}  // namespace vp
