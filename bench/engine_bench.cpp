@@ -65,22 +65,24 @@ public:
     virtual void tick() = 0;
 };
 
-// The same work as BenchCounter::update, padded to the behaviour's size so both loops touch
-// the same amount of memory per object.
+// The same work as BenchCounter::update, laid out like the behaviour: the same size, with the
+// counter as far from the vtable pointer, so both loops touch the same cache lines per object.
 class PlainCounter final : public PlainTicker {
 public:
     [[gnu::noinline]] void tick() override {
         ++count;
         sum += step;
     }
+
+private:
+    [[maybe_unused]] char pad_[sizeof(vp::Behaviour) - sizeof(PlainTicker)] = {};
+
+public:
     int64_t count = 0;
     float sum = 0;
     float step = 0.25f;
-
-private:
-    static constexpr size_t kUsed = sizeof(void*) + sizeof(int64_t) + 2 * sizeof(float);
-    [[maybe_unused]] char pad_[sizeof(BenchCounter) > kUsed ? sizeof(BenchCounter) - kUsed : 1] = {};
 };
+static_assert(sizeof(PlainCounter) == sizeof(BenchCounter));
 
 // Empties the engine before and after a benchmark.
 struct FreshEngine {

@@ -4,6 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
-cmake --preset default -G Ninja
+cmake --preset default
 cmake --build --preset default --target vorthane
 exec ./build/vorthane "$@"

@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
-cmake --preset default -G Ninja
+cmake --preset default
 cmake --build --preset default
 ctest --preset default -j"$(nproc)"

@@ -34,7 +34,7 @@ bool Resources::templateExists(std::string_view name) const {
 
 SceneObject* Resources::loadTemplate(std::string_view name) {
     std::string key(name);
-    if (auto it = templates_.find(key); it != templates_.end()) return it->second;
+    if (auto it = templates_.find(key); it != templates_.end() && it->second) return it->second.get();
     if (!safeName(name)) {
         log::error("Template name refused: \"" + key + "\"");
         return nullptr;
@@ -130,7 +130,8 @@ Asset* Resources::loadAsset(const TypeInfo& type, std::string_view name) {
 }
 
 void Resources::clear() {
-    for (auto& [name, root] : templates_) engine().discardDetached(root);
+    for (auto& [name, root] : templates_)
+        if (SceneObject* o = root.get()) engine().discardDetached(o);
     templates_.clear();
     texts_.clear();
     records_.clear();

@@ -55,7 +55,7 @@ public:
 
 private:
     std::string contentDir_;
-    std::unordered_map<std::string, SceneObject*> templates_;
+    std::unordered_map<std::string, Ref<SceneObject>> templates_;  // handles: an engine reset frees them
     std::unordered_map<std::string, std::string> texts_;
     struct RecordHolder {
         const TypeInfo* type;

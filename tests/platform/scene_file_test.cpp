@@ -1,0 +1,225 @@
+// Scene files: values through the registry, references, templates, refusals with locations, and
+// the catalogue's loads (sync, async, last request wins, persistent objects).
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/reflect/registry.h"
+#include "platform/scene/resources.h"
+#include "platform/scene/scene_file.h"
+#include "platform/scene/scene_manager.h"
+
+namespace vp {
+
+enum class ProbeMood { Calm, Alert, Chasing };
+
+struct ProbeStep {
+    int id = 0;
+    float wait = 0;
+    Ref<SceneObject> marker;
+};
+
+class SceneProbe : public Behaviour {
+public:
+    std::string label;
+    int count = 0;
+    float speed = 1;
+    bool flag = false;
+    bool persistent = false;
+    ProbeMood mood = ProbeMood::Calm;
+    Vec3 offset{0, 0, 0};
+    Quat turn{1, 0, 0, 0};
+    Color tint;
+    Curve ramp;
+    std::vector<int> numbers;
+    std::vector<ProbeStep> steps;
+    Ref<SceneObject> target;
+    Ref<SceneProbe> probe;
+    std::vector<Ref<SceneObject>> others;
+    SceneEvent onUse;
+    static inline std::vector<std::string> trace;
+    void awake() {
+        // Every object of the scene is findable before the first hook runs.
+        trace.push_back("awake " + label + (engine().find("Manager") ? " +manager" : ""));
+        if (persistent) engine().dontDestroyOnLoad(object());
+    }
+    void onDestroy() { trace.push_back("destroy " + label); }
+    void bump(int by) { count += by; }
+};
+
+VP_REGISTER(ProbeMood) { type.VP_ENUM(Calm).VP_ENUM(Alert).VP_ENUM(Chasing); }
+VP_REGISTER(ProbeStep) { type.VP_FIELD(id).VP_FIELD(wait).VP_FIELD(marker); }
+VP_REGISTER(SceneProbe) {
+    type.base<Behaviour>()
+        .VP_FIELD(label).VP_FIELD(count).VP_FIELD(speed).VP_FIELD(flag).VP_FIELD(persistent).VP_FIELD(mood)
+        .VP_FIELD(offset).VP_FIELD(turn).VP_FIELD(tint).VP_FIELD(ramp).VP_FIELD(numbers).VP_FIELD(steps)
+        .VP_FIELD(target).VP_FIELD(probe).VP_FIELD(others).VP_FIELD(onUse).VP_METHOD(bump);
+}
+
+namespace {
+
+using nlohmann::json;
+
+class SceneFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine().reset();
+        resources().clear();
+        scenes().reset();
+        log::clearRecord();
+        log::setOutputEnabled(false);
+        SceneProbe::trace.clear();
+        ASSERT_TRUE(scenes().init(VORTHANE_FIXTURES_DIR "/content"));
+    }
+    void TearDown() override {
+        engine().reset();
+        resources().clear();
+        scenes().reset();
+        log::setOutputEnabled(true);
+    }
+    // Builds a scene document into the world as a load would.
+    bool build(const std::string& text, SceneError& error) {
+        json doc;
+        if (!parseSceneJson(text, "test.json", doc, error)) return false;
+        std::vector<SceneObject*> roots;
+        if (!buildScene(doc, "test.json", roots, error)) return false;
+        for (SceneObject* r : roots) engine().adoptRoot(r, engine().activeScene());
+        engine().activateRoots(roots);
+        return true;
+    }
+};
+
+TEST_F(SceneFileTest, FieldValuesOfEveryKindReachTheBehaviour) {
+    SceneError error;
+    ASSERT_TRUE(build(R"({"objects": [
+      {"name": "Marker"},
+      {"name": "Probe", "tag": "Enemy", "layer": "UI", "transform": {"position": [1, 2, 3], "rotation": [0, 90, 0]},
+       "components": [{"type": "SceneProbe", "fields": {
+         "label": "p", "count": 3, "speed": 2.5, "flag": true, "mood": "Chasing", "offset": [1, 0, -1],
+         "turn": [0, 180, 0], "tint": "#F28C28", "ramp": [[0, 0], [1, 10, 0, 0]], "numbers": [4, 5, 6],
+         "steps": [{"id": 1, "wait": 0.5, "marker": "Marker"}, {"id": 2}],
+         "target": {"ref": "Marker"}, "probe": "Probe", "others": [null, "Marker"],
+         "onUse": [{"target": "Probe", "component": "SceneProbe", "method": "bump", "arg": 7},
+                   {"target": "Marker", "method": "setActive", "arg": false}]}}]}]})", error))
+        << error.text();
+    SceneObject* o = engine().find("Probe");
+    ASSERT_NE(o, nullptr);
+    auto* p = o->getComponent<SceneProbe>();
+    EXPECT_EQ(o->tag, "Enemy");
+    EXPECT_EQ(o->layer, 5);
+    EXPECT_NEAR(o->transform().forward().x, 1, 1e-5);
+    EXPECT_EQ(p->count, 3);
+    EXPECT_FLOAT_EQ(p->speed, 2.5f);
+    EXPECT_TRUE(p->flag);
+    EXPECT_EQ(p->mood, ProbeMood::Chasing);
+    EXPECT_NEAR(p->tint.r, 0xF2 / 255.0f, 1e-6);
+    EXPECT_FLOAT_EQ(p->ramp.evaluate(1), 10);
+    EXPECT_EQ(p->numbers, (std::vector<int>{4, 5, 6}));
+    ASSERT_EQ(p->steps.size(), 2u);
+    EXPECT_EQ(p->steps[0].marker.get(), engine().find("Marker"));
+    EXPECT_EQ(p->target.get(), engine().find("Marker"));
+    EXPECT_EQ(p->probe.get(), p);
+    EXPECT_EQ(p->others[0].get(), nullptr);
+    p->onUse.invoke();
+    EXPECT_EQ(p->count, 10);
+    EXPECT_EQ(engine().find("Marker"), nullptr);  // switched off by the second call
+}
+
+TEST_F(SceneFileTest, MalformedFilesAreRefusedWithLocationAndReason) {
+    struct Case {
+        const char* text;
+        const char* location;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"{\"objects\": [\n  {\"name\": \"A\",}\n]}", "line 2", "malformed JSON"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "NoSuchType"}]}]})", "/objects/0/components/0/type", "unknown component type"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "SceneProbe", "fields": {"nope": 1}}]}]})", "/objects/0/components/0/fields/nope", "no field"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "SceneProbe", "fields": {"count": "three"}}]}]})", "/objects/0/components/0/fields/count", "whole number"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "SceneProbe", "fields": {"count": 1.5}}]}]})", "/objects/0/components/0/fields/count", "whole number"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "SceneProbe", "fields": {"mood": "Sleepy"}}]}]})", "/objects/0/components/0/fields/mood", "not an enumerator"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "SceneProbe", "fields": {"offset": [1, 2]}}]}]})", "/objects/0/components/0/fields/offset", "3 numbers"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "SceneProbe", "fields": {"target": "Nowhere/Else"}}]}]})", "/objects/0/components/0/fields/target", "dangling reference"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "SceneProbe", "fields": {"probe": "B"}}]}, {"name": "B"}]})", "/objects/0/components/0/fields/probe", "has no SceneProbe"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "SceneProbe", "fields": {"steps": [{"id": 1, "marker": "Z"}]}}]}]})", "/objects/0/components/0/fields/steps/0/marker", "dangling"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "SceneProbe", "fields": {"onUse": [{"target": "A", "component": "SceneProbe", "method": "fly"}]}}]}]})", "/objects/0/components/0/fields/onUse/0/method", "no method"},
+        {R"({"objects": [{"name": "A", "colour": "red"}]})", "/objects/0/colour", "unknown key"},
+        {R"({"objects": [{"template": "Loop"}]})", "/objects/0/template", "no usable template"},
+        {R"({"objects": [{"template": "NotThere"}]})", "/objects/0/template", "no usable template"},
+        {R"({"objects": {}})", "/objects", "list of objects"},
+    };
+    for (const Case& c : cases) {
+        SceneError error;
+        EXPECT_FALSE(build(c.text, error)) << c.text;
+        EXPECT_EQ(error.file, "test.json");
+        EXPECT_NE(error.location.find(c.location), std::string::npos) << c.text << " -> " << error.text();
+        EXPECT_NE(error.reason.find(c.reason), std::string::npos) << c.text << " -> " << error.text();
+        EXPECT_TRUE(engine().roots().empty()) << "a refused file leaves nothing behind: " << c.text;
+    }
+    EXPECT_TRUE(log::contains("Template cycle: Loop -> Loop"));
+}
+
+TEST_F(SceneFileTest, LoadsSwapScenesKeepPersistentObjectsAndRunHooksInFileOrder) {
+    ASSERT_TRUE(scenes().loadNow(0));
+    EXPECT_EQ(SceneProbe::trace, (std::vector<std::string>{"awake first +manager", "awake keeper +manager"}));
+    ASSERT_TRUE(scenes().loadNow("Second"));
+    EXPECT_EQ(scenes().activeIndex(), 1);
+    EXPECT_EQ(scenes().activeName(), "Second");
+    EXPECT_NE(engine().find("Keeper"), nullptr) << "persistent objects survive";
+    EXPECT_EQ(engine().find("Manager")->getComponent<SceneProbe>()->label, "second");
+    // The template copy: overrides applied, its inner reference points into the copy.
+    SceneObject* door = engine().find("Door");
+    ASSERT_NE(door, nullptr);
+    auto* probe = door->getComponent<SceneProbe>();
+    EXPECT_EQ(probe->label, "west door");
+    EXPECT_EQ(probe->target.get(), door->transform().find("Frame")->object());
+    EXPECT_FLOAT_EQ(door->transform().position().x, 5);
+    auto* manager = engine().find("Manager")->getComponent<SceneProbe>();
+    EXPECT_EQ(manager->target.get(), engine().find("Canvas/Button"));
+    EXPECT_EQ(manager->probe.get(), probe);
+    EXPECT_EQ(manager->others[0]->name, "Panel");  // inactive objects can be referred to
+    EXPECT_TRUE(log::lines().empty() || !log::contains("refused"));
+}
+
+TEST_F(SceneFileTest, RefusedOrUnknownScenesLeaveTheRunningSceneAsItWas) {
+    ASSERT_TRUE(scenes().loadNow(0));
+    SceneObject* manager = engine().find("Manager");
+    for (int bad : {2, 3, 9}) {
+        EXPECT_FALSE(scenes().loadNow(bad));
+        EXPECT_EQ(scenes().activeIndex(), 0);
+        EXPECT_EQ(engine().find("Manager"), manager);
+    }
+    EXPECT_TRUE(log::contains("broken.json: line"));
+    EXPECT_TRUE(log::contains("missing.json"));
+}
+
+TEST_F(SceneFileTest, LastRequestOfAFrameWinsAndAsyncLoadsReportProgress) {
+    ASSERT_TRUE(scenes().loadNow(0));
+    engine().addSystem(Phase::EndOfFrame, "scenes", [] { scenes().endOfFrame(); });
+    scenes().requestLoad(1);
+    scenes().requestLoad(0);
+    engine().frame(1.0 / 60);
+    EXPECT_EQ(scenes().activeIndex(), 0);
+    EXPECT_FALSE(scenes().loading());
+
+    auto first = scenes().loadAsync(1);
+    auto second = scenes().loadAsync(1);
+    EXPECT_TRUE(first->superseded);
+    std::vector<float> progress;
+    engine().setTimeScale(0);  // asynchronous loads go on at time scale 0
+    for (int i = 0; i < 10 && !second->isDone; ++i) {
+        engine().frame(1.0 / 60);
+        progress.push_back(second->progress);
+    }
+    EXPECT_TRUE(second->isDone);
+    EXPECT_EQ(scenes().activeIndex(), 1);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_FLOAT_EQ(progress.back(), 1);
+    EXPECT_GT(progress.size(), 2u) << "the load spreads over frames";
+    engine().removeSystem("scenes");
+}
+
+}  // namespace
+}  // namespace vp
