@@ -1,14 +1,25 @@
 // Costs of the engine's frame loop: every-frame hooks against a plain virtual loop over the same
-// number of objects, pending and due timed calls, waiting routines, and loading a scene file.
+// number of objects, pending and due timed calls, waiting routines, and loading a scene file
+// through the scene manager (written once to VORTHANE_BENCH_DIR if set, else the temp folder).
 //
 // Hook frame vs plain loop: compare BM_FrameUpdateHooks with BM_PlainLoopSameObjects (the same
 // behaviour objects, called straight from a vector: the frame machinery is the only
 // difference) and with BM_PlainLoopSeparateObjects (other objects of the same size, each
 // allocated on its own). The per-object work is identical and kept out of line in all three.
+// The separate objects sit back to back in the heap; the behaviours are spread out between their
+// scene objects, names and component lists, so that loop also measures the cache cost of
+// that spread, which the frame loop itself does not add.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -16,6 +27,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
 #include "platform/reflect/registry.h"
+#include "platform/scene/scene_manager.h"
 
 namespace {
 
@@ -54,6 +66,21 @@ public:
     int64_t wakes = 0;
 };
 
+// What the scene file's components carry: a few fields of the common kinds and a reference.
+class BenchField : public vp::Behaviour {
+public:
+    float speed = 1;
+    int hits = 0;
+    bool armed = false;
+    std::string label;
+    vp::Vec3 offset{0, 0, 0};
+    vp::Ref<vp::SceneObject> anchor;
+};
+
+VP_REGISTER(BenchField) {
+    type.base<vp::Behaviour>().VP_FIELD(speed).VP_FIELD(hits).VP_FIELD(armed).VP_FIELD(label).VP_FIELD(offset).VP_FIELD(
+        anchor);
+}
 VP_REGISTER(BenchCounter) { type.base<vp::Behaviour>().VP_FIELD(count).VP_FIELD(sum).VP_FIELD(step); }
 VP_REGISTER(BenchTarget) { type.base<vp::Behaviour>().VP_METHOD(ping); }
 
@@ -201,5 +228,122 @@ void BM_FrameRoutinesNextFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 BENCHMARK(BM_FrameRoutinesNextFrame)->Unit(benchmark::kMicrosecond);
+
+// --- 3. Loading a scene file ---
+
+constexpr int kSceneRoots = 100;
+constexpr int kChildrenPerRoot = 49;  // 100 roots + 4 900 children = 5 000 objects
+constexpr int kSceneIndex = 1;
+
+// A content folder with a catalogue and one scene of 5 000 objects, written on first use and
+// removed at exit.
+class SceneContent {
+public:
+    static const SceneContent& get() {
+        static SceneContent content;
+        return content;
+    }
+    ~SceneContent() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    const std::string& dir() const { return dir_; }
+    size_t bytes() const { return bytes_; }
+
+private:
+    SceneContent() {
+        namespace fs = std::filesystem;
+        const char* root = std::getenv("VORTHANE_BENCH_DIR");
+        fs::path dir = fs::path(root ? root : fs::temp_directory_path().string()) /
+                       ("vp_engine_bench_" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "scenes");
+        dir_ = dir.string();
+
+        using nlohmann::json;
+        auto component = [](int i, const char* anchor) {
+            json fields = {{"speed", 0.5 + i % 7},
+                           {"hits", i},
+                           {"armed", i % 2 == 0},
+                           {"label", "guard-" + std::to_string(i)},
+                           {"offset", {i % 10, 1.5, -2.0}}};
+            if (anchor) fields["anchor"] = anchor;
+            return json{{"type", "BenchField"}, {"enabled", true}, {"fields", fields}};
+        };
+        json objects = json::array();
+        int n = 0;
+        for (int r = 0; r < kSceneRoots; ++r) {
+            std::string rootName = "Cell" + std::to_string(r);
+            const int rootId = ++n;
+            json children = json::array();
+            for (int c = 0; c < kChildrenPerRoot; ++c) {
+                children.push_back({{"name", "Inmate" + std::to_string(c)},
+                                    {"transform", {{"position", {c, 0, r}}, {"rotation", {0, c * 7.5, 0}}}},
+                                    {"components", json::array({component(++n, rootName.c_str())})}});
+            }
+            objects.push_back({{"name", rootName},
+                               {"tag", "Untagged"},
+                               {"transform", {{"position", {r * 10, 0, 0}}, {"scale", {1, 1, 1}}}},
+                               {"components", json::array({component(rootId, nullptr)})},
+                               {"children", children}});
+        }
+        json scene = {{"name", "BenchScene"}, {"objects", objects}};
+        json entry = {{"index", kSceneIndex}, {"name", "BenchScene"}, {"file", "scenes/bench.json"}};
+        json catalogue = {{"scenes", json::array({entry})}};
+        std::string text = scene.dump(1);
+        bytes_ = text.size();
+        std::ofstream(dir / "scenes" / "bench.json") << text;
+        std::ofstream(dir / "scenes" / "catalogue.json") << catalogue.dump(1);
+    }
+    std::string dir_;
+    size_t bytes_ = 0;
+};
+
+// Checks the loaded scene: every object there, fields and references read from the file.
+bool sceneLoadedWhole() {
+    const auto& roots = vp::engine().sceneRoots(vp::engine().activeScene());
+    if (roots.size() != kSceneRoots) return false;
+    const vp::SceneObject* last = roots.back();
+    if (last->transform().children().size() != kChildrenPerRoot) return false;
+    auto* field = last->transform().children().back()->object()->getComponent<BenchField>();
+    return field && field->live() && field->anchor.get() == last && field->hits == kSceneRoots * (kChildrenPerRoot + 1);
+}
+
+// loadNow with the previous copy of the scene still loaded: its unload is part of the cost, as
+// when the game moves from one level to the next.
+void BM_SceneLoadNowReplacing(benchmark::State& state) {
+    FreshEngine fresh;
+    const SceneContent& content = SceneContent::get();
+    vp::scenes().reset();
+    if (!vp::scenes().init(content.dir())) return state.SkipWithError("catalogue refused");
+    if (!vp::scenes().loadNow(kSceneIndex)) return state.SkipWithError("scene refused");
+    for (auto _ : state)
+        if (!vp::scenes().loadNow(kSceneIndex)) return state.SkipWithError("scene refused");
+    if (!sceneLoadedWhole()) state.SkipWithError("the scene did not load whole");
+    state.SetItemsProcessed(state.iterations() * kSceneRoots * (kChildrenPerRoot + 1));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(content.bytes()));
+    vp::scenes().reset();
+}
+BENCHMARK(BM_SceneLoadNowReplacing)->Unit(benchmark::kMillisecond);
+
+// loadNow into an empty world: reading, parsing, building and activation only.
+void BM_SceneLoadNowIntoEmpty(benchmark::State& state) {
+    FreshEngine fresh;
+    const SceneContent& content = SceneContent::get();
+    vp::scenes().reset();
+    if (!vp::scenes().init(content.dir())) return state.SkipWithError("catalogue refused");
+    for (auto _ : state) {
+        state.PauseTiming();
+        vp::engine().reset();
+        vp::scenes().reset();
+        state.ResumeTiming();
+        if (!vp::scenes().loadNow(kSceneIndex)) return state.SkipWithError("scene refused");
+    }
+    if (!sceneLoadedWhole()) state.SkipWithError("the scene did not load whole");
+    state.SetItemsProcessed(state.iterations() * kSceneRoots * (kChildrenPerRoot + 1));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(content.bytes()));
+    vp::scenes().reset();
+}
+BENCHMARK(BM_SceneLoadNowIntoEmpty)->Unit(benchmark::kMillisecond);
 
 }  // namespace

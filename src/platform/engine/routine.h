@@ -63,11 +63,11 @@ private:
     Handle handle_;
 };
 
-// Awaitable that parks the routine on a wait spec.
+// Awaitable that parks the routine on what it waits for.
 struct WaitAwaiter {
-    WaitSpec spec;
+    WaitSpec what;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) { h.promise().wait = std::move(spec); }
+    void await_suspend(Routine::Handle h) { h.promise().wait = std::move(what); }
     void await_resume() const noexcept {}
 };
 
