@@ -1,1 +1,4 @@
-int main() { return 0; }
+// vorthane: the game's executable (headless with the driver until the window front end exists).
+#include "app/app.h"
+
+int main(int argc, char** argv) { return vp::runApp(argc, argv); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "platform/engine/clock.h"
 #include "platform/engine/log.h"
@@ -316,6 +317,9 @@ void Engine::destroy(Component* c, double delay) {
             startQueue_[b->startSlot_] = nullptr;
             b->startSlot_ = -1;
         }
+        // It reads as missing from now on: none of its routines or timed calls runs again.
+        scheduler_->stopAll(b);
+        scheduler_->cancel(b, {});
     }
     c->releaseHandle();
     pendingComponentDestroy_.push_back(c);
@@ -330,6 +334,8 @@ void Engine::markDestroyed(SceneObject* o) {
                 startQueue_[b->startSlot_] = nullptr;
                 b->startSlot_ = -1;
             }
+            scheduler_->stopAll(b);
+            scheduler_->cancel(b, {});
         }
     }
     for (Transform* child : o->transform_.children_) markDestroyed(child->owner_);
@@ -410,6 +416,14 @@ void Engine::freeObject(SceneObject* root) {
                 scheduler_->stopAll(b);
                 scheduler_->cancel(b, {});
             }
+    }
+    // Destruction asked for earlier inside this tree is overtaken: drop it before the memory goes.
+    if (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
+        std::unordered_set<const SceneObject*> going(tree.begin(), tree.end());
+        for (SceneObject*& p : pendingDestroy_)
+            if (p && going.count(p)) p = nullptr;
+        for (Component*& c : pendingComponentDestroy_)
+            if (c && going.count(c->object_)) c = nullptr;
     }
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
         SceneObject* o = *it;
@@ -508,6 +522,7 @@ SceneObject* Engine::instantiate(const SceneObject& original, SceneObject* paren
     if (parent && (parent->destroyed_ || !parent->inWorld_)) parent = nullptr;
     Vec3 worldPos = original.inWorld_ ? original.transform_.position() : original.transform_.localPosition_;
     Quat worldRot = original.inWorld_ ? original.transform_.rotation() : original.transform_.localRotation_;
+    Vec3 worldScale = original.inWorld_ ? original.transform_.lossyScale() : original.transform_.localScale_;
     if (parent) {
         copy->transform_.parent_ = &parent->transform_;
         parent->transform_.children_.push_back(&copy->transform_);
@@ -520,10 +535,19 @@ SceneObject* Engine::instantiate(const SceneObject& original, SceneObject* paren
         if (worldPositionStays) {
             copy->transform_.setPosition(worldPos);
             copy->transform_.setRotation(worldRot);
+            Vec3 ps = parent->transform_.lossyScale();
+            copy->transform_.localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
+                                                ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+                                                ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
         }
         activateTree(copy);
     } else {
         adoptRoot(copy, activeScene_);
+        if (worldPositionStays) {
+            copy->transform_.localPosition_ = worldPos;
+            copy->transform_.localRotation_ = worldRot;
+            copy->transform_.localScale_ = worldScale;
+        }
         activateTree(copy);
     }
     return copy->destroyed_ ? nullptr : copy;
@@ -679,8 +703,9 @@ bool Engine::broadcastMessage(SceneObject* o, std::string_view method, const Val
 // --- Frame loop ---
 
 void Engine::setTimeScale(float scale) {
-    if (!(scale >= 0) || !std::isfinite(scale)) {
-        log::error("Time scale must be a finite value of 0 or more");
+    // Above 100 a single frame would owe thousands of physics steps.
+    if (!(scale >= 0) || !std::isfinite(scale) || scale > 100) {
+        log::error("Time scale must be between 0 and 100");
         return;
     }
     time_.timeScale = scale;
@@ -758,22 +783,29 @@ void Engine::endOfFrame() {
             if (Component* c = d.component.get()) destroy(c);
         }
     }
+    // Hooks may ask for more destruction (or carry some out at once, which drops the entries it
+    // overtakes); the lists are worked through in place until they stay empty.
     while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
-        std::vector<Component*> components;
-        components.swap(pendingComponentDestroy_);
-        for (Component* c : components) {
+        for (size_t i = 0; i < pendingComponentDestroy_.size(); ++i) {
+            Component* c = pendingComponentDestroy_[i];
+            if (!c) continue;
+            pendingComponentDestroy_[i] = nullptr;
             // A component whose object is going too leaves with the object.
             if (c->object_ && !c->object_->destroyed_) finishDestroy(c);
         }
-        std::vector<SceneObject*> objects;
-        objects.swap(pendingDestroy_);
-        for (SceneObject* o : objects) {
+        pendingComponentDestroy_.clear();
+        for (size_t i = 0; i < pendingDestroy_.size(); ++i) {
+            SceneObject* o = pendingDestroy_[i];
+            if (!o) continue;
+            pendingDestroy_[i] = nullptr;
             // Children of an object that is going leave with it.
             bool ancestorGoing = false;
-            for (SceneObject* p = parentOf(o); p; p = parentOf(p))
-                if (std::find(objects.begin(), objects.end(), p) != objects.end()) ancestorGoing = true;
+            auto later = pendingDestroy_.begin() + static_cast<long>(i) + 1;
+            for (SceneObject* p = parentOf(o); p && !ancestorGoing; p = parentOf(p))
+                ancestorGoing = std::find(later, pendingDestroy_.end(), p) != pendingDestroy_.end();
             if (!ancestorGoing) finishDestroy(o);
         }
+        pendingDestroy_.clear();
     }
     runSystems(Phase::EndOfFrame);
 }

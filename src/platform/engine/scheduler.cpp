@@ -1,6 +1,8 @@
 #include "platform/engine/scheduler.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "platform/engine/log.h"
 #include "platform/reflect/registry.h"
@@ -60,6 +62,15 @@ void Engine::Scheduler::schedule(Behaviour* owner, std::string_view name, double
         calls.emplace_back();
     }
     double due = engine.time().time + std::max(0.0, delay);
+    // Calls made with no delay from inside timed calls run in the same phase, but a chain that
+    // keeps scheduling itself is cut after a bound and goes on in the next frame instead of
+    // holding this one forever.
+    if (runningCalls && delay <= 0 && ++zeroDelayChain > kZeroDelayChainLimit) {
+        if (zeroDelayChain == kZeroDelayChainLimit + 1)
+            log::error("Timed call " + ownerName(owner) + "." + std::string(name) +
+                       " keeps scheduling calls with no delay; the rest wait for the next frame");
+        due = std::nextafter(engine.time().time, std::numeric_limits<double>::infinity());
+    }
     calls[slot] = TimedCall{due, period, owner, m, false};
     owner->timedCalls_.push_back(slot);
     heapPush(callHeap, Due{due, seq++, slot});
@@ -87,6 +98,12 @@ int Engine::Scheduler::count(const Behaviour* owner, std::string_view name) cons
 }
 
 void Engine::Scheduler::runDueCalls(double now) {
+    runningCalls = true;
+    zeroDelayChain = 0;
+    struct Clear {
+        bool& flag;
+        ~Clear() { flag = false; }
+    } clear{runningCalls};
     while (!callHeap.empty() && callHeap.front().due <= now) {
         Due d = heapPop(callHeap);
         if (calls[d.slot].cancelled) {
@@ -151,7 +168,10 @@ void Engine::Scheduler::resume(uint32_t id) {
     s->handle.promise().wait = WaitSpec{};
     switch (wait.kind) {
         case WaitKind::None:
-        case WaitKind::NextFrame: nextFrameQueue.push_back(id); break;
+        case WaitKind::NextFrame:
+            s->queuedFrame = engine.time().frameCount;
+            nextFrameQueue.push_back(id);
+            break;
         case WaitKind::PhysicsStep: physicsQueue.push_back(id); break;
         case WaitKind::GameSeconds:
             heapPush(gameWaits, Wake{engine.time().time + std::max(0.0, wait.seconds), seq++, id});
@@ -165,8 +185,12 @@ void Engine::Scheduler::resume(uint32_t id) {
             break;
         case WaitKind::Routine: {
             auto child = routines.find(wait.routineId);
-            if (child == routines.end() || child->first == id) nextFrameQueue.push_back(id);
-            else child->second->waiters.push_back(id);
+            if (child == routines.end() || child->first == id) {
+                s->queuedFrame = engine.time().frameCount;
+                nextFrameQueue.push_back(id);
+            } else {
+                child->second->waiters.push_back(id);
+            }
             break;
         }
     }
@@ -178,6 +202,13 @@ void Engine::Scheduler::finish(uint32_t id) {
     RoutineState* s = it->second.get();
     if (s->running) {  // stopped from inside its own step: it ends when the step does
         s->stopped = true;
+        // It no longer belongs to its behaviour, which may be freed before the step ends.
+        if (s->owner) {
+            auto& list = s->owner->routines_;
+            auto pos = std::find(list.begin(), list.end(), id);
+            if (pos != list.end()) list.erase(pos);
+            s->owner = nullptr;
+        }
         return;
     }
     std::unique_ptr<RoutineState> state = std::move(it->second);
@@ -208,7 +239,15 @@ void Engine::Scheduler::stopAll(Behaviour* owner) {
 void Engine::Scheduler::runRoutines() {
     std::vector<uint32_t> batch;
     batch.swap(nextFrameQueue);
-    for (uint32_t id : batch) resume(id);
+    // A routine that began waiting earlier in this frame (a first-frame hook, a physics step,
+    // an update) waits for the next one.
+    const int64_t frame = engine.time().frameCount;
+    for (uint32_t id : batch) {
+        auto it = routines.find(id);
+        if (it == routines.end()) continue;
+        if (it->second->queuedFrame >= frame) nextFrameQueue.push_back(id);
+        else resume(id);
+    }
 
     // Only waits that were pending when the phase began wake in it.
     uint64_t limit = seq;

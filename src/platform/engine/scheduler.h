@@ -43,6 +43,7 @@ struct Engine::Scheduler {
         bool stopped = false;
         std::function<bool()> condition;
         std::vector<uint32_t> waiters;
+        int64_t queuedFrame = 0;  // frame in which it began waiting for the next frame
     };
     struct Wake {
         double at;
@@ -66,6 +67,9 @@ struct Engine::Scheduler {
     std::vector<uint32_t> freeCalls;
     std::vector<Due> callHeap;
     uint64_t seq = 0;
+    bool runningCalls = false;
+    int zeroDelayChain = 0;
+    static constexpr int kZeroDelayChainLimit = 10000;
 
     std::unordered_map<uint32_t, std::unique_ptr<RoutineState>> routines;
     uint32_t nextRoutineId = 1;

@@ -126,11 +126,21 @@ Transform* Transform::find(std::string_view path) const {
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
         if (part.empty()) continue;
         const Transform* next = nullptr;
-        for (Transform* c : current->children_)
-            if (!c->owner_->destroyed() && c->owner_->name == part) {
-                next = c;
-                break;
-            }
+        if (part.size() > 1 && part[0] == '#' &&
+            part.find_first_not_of("0123456789", 1) == std::string_view::npos) {
+            // "#2": the third child, whatever its name.
+            size_t index = 0;
+            for (char ch : part.substr(1))
+                index = std::min<size_t>(index * 10 + static_cast<size_t>(ch - '0'), size_t{1} << 30);
+            if (index < current->children_.size() && !current->children_[index]->owner_->destroyed())
+                next = current->children_[index];
+        } else {
+            for (Transform* c : current->children_)
+                if (!c->owner_->destroyed() && c->owner_->name == part) {
+                    next = c;
+                    break;
+                }
+        }
         if (!next) return nullptr;
         current = next;
     }

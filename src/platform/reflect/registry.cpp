@@ -9,6 +9,16 @@
 
 namespace vp {
 
+namespace {
+// True from a registration until the next finalize: the bases, interfaces and method tables of
+// the entries are not resolved yet.
+bool gUnresolved = true;
+// Resolves the entries if a registration came after the last finalize (or none ran yet).
+void resolveEntries() {
+    if (gUnresolved) registry().finalize();
+}
+}  // namespace
+
 Registry& registry() {
     static Registry r;
     return r;
@@ -21,6 +31,7 @@ TypeInfo* Registry::add(std::string name) {
     byName_[info->name] = info;
     types_.push_back(info);
     finalized_ = false;
+    gUnresolved = true;
     return info;
 }
 
@@ -32,6 +43,7 @@ const TypeInfo* Registry::find(std::string_view name) const {
 
 void Registry::finalize() {
     finalized_ = true;
+    gUnresolved = false;
     for (TypeInfo* t : types_) {
         if (t->baseFn) t->base = t->baseFn();
         t->interfaces.clear();
@@ -51,6 +63,7 @@ const TypeInfo* typeOf(const Component* c) { return c ? c->typeInfo() : nullptr;
 // --- TypeInfo ---
 
 const FieldInfo* TypeInfo::field(std::string_view n) const {
+    resolveEntries();
     for (const TypeInfo* t = this; t; t = t->base)
         for (const FieldInfo& f : t->fields)
             if (f.name == n) return &f;
@@ -58,12 +71,13 @@ const FieldInfo* TypeInfo::field(std::string_view n) const {
 }
 
 const MethodInfo* TypeInfo::method(std::string_view n) const {
-    if (methodCache_.empty() && (!methods.empty() || base)) registry().finalize();
+    resolveEntries();
     auto it = methodCache_.find(std::string(n));
     return it == methodCache_.end() ? nullptr : it->second;
 }
 
 const FieldInfo* TypeInfo::staticField(std::string_view n) const {
+    resolveEntries();
     for (const TypeInfo* t = this; t; t = t->base)
         for (const FieldInfo& f : t->statics)
             if (f.name == n) return &f;
@@ -71,6 +85,7 @@ const FieldInfo* TypeInfo::staticField(std::string_view n) const {
 }
 
 const MethodInfo* TypeInfo::staticMethod(std::string_view n) const {
+    resolveEntries();
     for (const TypeInfo* t = this; t; t = t->base)
         for (const MethodInfo& m : t->staticMethods)
             if (m.name == n) return &m;
@@ -79,6 +94,7 @@ const MethodInfo* TypeInfo::staticMethod(std::string_view n) const {
 
 bool TypeInfo::isA(const TypeInfo* other) const {
     if (!other) return false;
+    resolveEntries();
     for (const TypeInfo* t = this; t; t = t->base) {
         if (t == other) return true;
         for (const TypeInfo* i : t->interfaces)

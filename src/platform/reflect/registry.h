@@ -148,6 +148,9 @@ template <class T> struct IsVector : std::false_type {};
 template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
 template <class T> struct IsRef : std::false_type {};
 template <class T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
+// What a reference-like type (Ref<T> or T*) refers to.
+template <class T> struct RefTarget { using Type = std::remove_cv_t<std::remove_pointer_t<T>>; };
+template <class T> struct RefTarget<Ref<T>> { using Type = T; };
 
 template <class T>
 const TypeInfo* slotOf() { return TypeSlot<T>::info; }
@@ -266,7 +269,7 @@ TypeDesc makeDesc() {
             *static_cast<T*>(a) = std::move(tmp); return true;
         };
     } else if constexpr (IsRef<T>::value || std::is_pointer_v<T>) {
-        using Target = std::conditional_t<IsRef<T>::value, typename IsRef<T>::Target, std::remove_cv_t<std::remove_pointer_t<T>>>;
+        using Target = typename RefTarget<T>::Type;
         d.kind = ValueKind::Ref;
         if constexpr (!std::is_same_v<Target, SceneObject>) d.target = &slotOf<Target>;
         d.name = std::is_same_v<Target, SceneObject> ? "SceneObject" : "Ref";
@@ -294,8 +297,17 @@ TypeDesc makeDesc() {
             } else if constexpr (std::is_base_of_v<Component, Target>) {
                 if (id && id->identityKind() == IdentityKind::Object) id = objectComponent<Target>(static_cast<SceneObject*>(id));
             }
+            Identity* given = nullptr;
+            setRefFromValue(v, nullptr, given, e);
+            if (given && !id) { e = "the object has no component of the field's type"; return false; }
+            T previous{};
+            typeDesc<T>()->copy(&previous, a);
             typeDesc<T>()->refSet(a, id);
-            if (id && !typeDesc<T>()->refGet(a)) { e = "the object has no component of the field's type"; return false; }
+            if (id && !typeDesc<T>()->refGet(a)) {
+                typeDesc<T>()->copy(a, &previous);
+                e = "the object has no component of the field's type";
+                return false;
+            }
             return true;
         };
     } else {

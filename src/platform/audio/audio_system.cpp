@@ -1,0 +1,79 @@
+#include "platform/audio/audio_system.h"
+
+#include <algorithm>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/silent_audio_backend.h"
+#include "platform/engine/engine.h"
+
+namespace vp {
+
+AudioSystem::AudioSystem() : backend_(std::make_unique<SilentAudioBackend>()) {}
+AudioSystem::~AudioSystem() = default;
+
+void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
+    if (!backend) backend = std::make_unique<SilentAudioBackend>();
+    // Voices belong to the backend that started them: stop them there before it goes.
+    std::vector<AudioSource*> snapshot = sources_;
+    for (AudioSource* s : snapshot) s->stop();
+    backend_->stopAll();
+    backend_ = std::move(backend);
+    backend_->setPaused(paused_);
+}
+
+void AudioSystem::setPaused(bool paused) {
+    paused_ = paused;
+    backend_->setPaused(paused);
+}
+
+int AudioSystem::playCount(std::string_view clipName) const {
+    auto it = counts_.find(std::string(clipName));
+    return it == counts_.end() ? 0 : it->second;
+}
+
+const AudioClip* AudioSystem::playing(const AudioSource* source) const {
+    return source ? source->playingClip() : nullptr;
+}
+
+std::string AudioSystem::playingName(const AudioSource* source) const {
+    return source ? source->playingClipName() : std::string();
+}
+
+void AudioSystem::update(double realDt) {
+    backend_->advance(realDt);
+    // A snapshot by handle: nothing here should switch sources off, but stay safe if it does.
+    std::vector<Ref<AudioSource>> snapshot(sources_.begin(), sources_.end());
+    for (const Ref<AudioSource>& s : snapshot)
+        if (AudioSource* source = s.get()) source->sync();
+}
+
+void AudioSystem::reset() {
+    std::vector<AudioSource*> snapshot = sources_;
+    for (AudioSource* s : snapshot) s->stop();
+    backend_->stopAll();
+    counts_.clear();
+    setPaused(false);
+}
+
+void AudioSystem::noteStarted(const AudioClip& clip) { ++counts_[clip.name]; }
+
+void AudioSystem::addSource(AudioSource* source) {
+    if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
+}
+
+void AudioSystem::removeSource(AudioSource* source) {
+    sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
+}
+
+AudioSystem& audio() {
+    static AudioSystem* system = new AudioSystem;
+    return *system;
+}
+
+void installAudio() {
+    engine().removeSystem("audio");
+    engine().addSystem(Phase::Services, "audio", [] { audio().update(engine().time().unscaledDeltaTime); });
+}
+
+}  // namespace vp

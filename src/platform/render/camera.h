@@ -1,0 +1,57 @@
+// Camera: a point of view the window renders, in depth order. The enabled camera on an active
+// object tagged "MainCamera" is the main camera.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
+#include "platform/render/image_filter.h"
+
+namespace vp {
+
+class Camera : public Component {
+public:
+    // Leaves the list of live cameras.
+    ~Camera() override;
+
+    float fieldOfView = 60;        // vertical, degrees (perspective)
+    bool orthographic = false;
+    float orthographicSize = 5;    // half the view's height in world units (orthographic)
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000;
+    Color clearColor{0.169f, 0.184f, 0.2f, 1};  // concrete #2B2F33
+    float depth = 0;               // lower depths render first
+    std::string targetTexture;     // render into this named texture; empty: the screen
+    std::string replacementShader; // render everything with this shader; empty: own shaders
+
+    // The main camera: the first enabled camera on an active object tagged "MainCamera", or
+    // nullptr.
+    static Camera* main();
+    // Every enabled camera on an active object, by depth (equal depths in the order they came on).
+    static std::vector<Camera*> allCameras();
+
+    // Renders everything with `shader` from now on.
+    void setReplacementShader(std::string shader) { replacementShader = std::move(shader); }
+    // Back to each renderer's own shader.
+    void resetReplacementShader() { replacementShader.clear(); }
+    // The first image filter on the camera's object, or nullptr.
+    ImageFilter* imageFilter() const;
+    // The first image filter of `kind` on the camera's object, or nullptr.
+    ImageFilter* imageFilter(ImageFilterKind kind) const;
+    // Width / height of the picture this camera fills (the headless screen is 16:9).
+    static constexpr float kDefaultAspect = 16.0f / 9.0f;
+    // World to camera space (+Z forward, left-handed).
+    Mat4 viewMatrix() const;
+    // Camera space to clip space for a picture of `aspect` width / height.
+    Mat4 projectionMatrix(float aspect = kDefaultAspect) const;
+    // A world point in viewport coordinates: x, y 0..1 from the bottom-left, z the distance in
+    // front of the camera (negative behind it).
+    Vec3 worldToViewportPoint(Vec3 world, float aspect = kDefaultAspect) const;
+
+protected:
+    void liveChanged(bool nowLive) override;
+};
+
+}  // namespace vp

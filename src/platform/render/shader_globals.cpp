@@ -1,0 +1,10 @@
+#include "platform/render/shader_globals.h"
+
+namespace vp {
+
+ShaderGlobals& shaderGlobals() {
+    static ShaderGlobals g;
+    return g;
+}
+
+}  // namespace vp

@@ -1,0 +1,46 @@
+// Canvas: the root of a UI tree. It maps reference pixels (the size screens are designed at) to
+// the real screen, and orders whole canvases against each other.
+#pragma once
+
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
+
+namespace vp {
+
+// How a canvas turns reference pixels into screen pixels.
+enum class CanvasScaleMode : uint8_t {
+    ConstantPixelSize,   // scale = scaleFactor field
+    ScaleWithScreenSize  // scale follows the screen against referenceResolution
+};
+
+class Canvas : public Component {
+public:
+    // How reference pixels become screen pixels.
+    CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
+    // The screen size the UI is designed at.
+    Vec2 referenceResolution{1920.0f, 1080.0f};
+    // 0 scales with the width only, 1 with the height only, between blends them (logarithmically).
+    float matchWidthOrHeight = 0.5f;
+    // The scale with ConstantPixelSize.
+    float scaleFactorConstant = 1.0f;
+    // Higher draws on top and takes the pointer first.
+    int sortOrder = 0;
+    // A canvas inside another one uses its own sortOrder only with this on.
+    bool overrideSorting = false;
+
+    // Screen pixels per reference pixel, from the root canvas's mode and the current screen.
+    float scaleFactor() const;
+    // The screen size in pixels (from the input model).
+    static Vec2 screenSize();
+    // Whether no enabled canvas sits above this one.
+    bool isRootCanvas() const;
+    // The topmost enabled canvas of this one's chain (itself for a root).
+    const Canvas* rootCanvas() const;
+    // The sort order that decides drawing and the pointer: own with overrideSorting or at the
+    // root, else the enclosing canvas's.
+    int effectiveSortOrder() const;
+    // The nearest enabled canvas on `object` or above it; nullptr when there is none.
+    static Canvas* of(const SceneObject* object);
+};
+
+}  // namespace vp

@@ -1,0 +1,26 @@
+#include "platform/ui/ui_element.h"
+
+#include "platform/engine/object.h"
+#include "platform/reflect/registry.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+
+namespace vp {
+
+Color UIElement::drawColor() const {
+    CanvasGroup::State g = CanvasGroup::stateOf(object());
+    return Color{color.r * tint_.r, color.g * tint_.g, color.b * tint_.b, color.a * tint_.a * g.alpha};
+}
+
+bool UIElement::takesPointer() const {
+    if (!raycastTarget || !live() || !object()) return false;
+    const Canvas* canvas = Canvas::of(object());
+    if (!canvas || !canvas->live()) return false;
+    return CanvasGroup::stateOf(object()).blocksRaycasts;
+}
+
+VP_REGISTER(UIElement) {
+    type.base<Component>().VP_FIELD(color).VP_FIELD(raycastTarget).VP_METHOD(drawColor).VP_METHOD(takesPointer);
+}
+
+}  // namespace vp

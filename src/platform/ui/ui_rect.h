@@ -1,0 +1,69 @@
+// UIRect: where a UI object sits, anchored inside its parent's rectangle.
+//
+// Anchors (0..1 of the parent's rectangle) fix a box in the parent; sizeDelta grows it, the pivot
+// (0..1 of the own rectangle) is the point placed at the anchors' pivot point plus
+// anchoredPosition. anchoredPosition and sizeDelta are in reference pixels of the canvas; the
+// resulting rectangle is in screen pixels, origin bottom-left, +Y up (as the input model's
+// pointer). A root canvas's rectangle is the whole screen.
+#pragma once
+
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
+
+namespace vp {
+
+class Canvas;
+
+// An axis-aligned rectangle in screen pixels; holds points with min <= p < max.
+struct ScreenRect {
+    Vec2 min{0.0f, 0.0f};
+    Vec2 max{0.0f, 0.0f};
+
+    // Width and height.
+    Vec2 size() const { return max - min; }
+    // The middle point.
+    Vec2 centre() const { return (min + max) * 0.5f; }
+    // Whether `p` lies inside (min edges included, max edges not).
+    bool contains(Vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x < max.x && p.y < max.y; }
+    bool operator==(const ScreenRect&) const = default;
+};
+
+class UIRect : public Component {
+public:
+    // Lower-left and upper-right anchors, as fractions of the parent's rectangle.
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    // The point of the own rectangle that anchoredPosition places, as fractions of its size.
+    Vec2 pivot{0.5f, 0.5f};
+    // The pivot's offset from the anchors' pivot point, in reference pixels.
+    Vec2 anchoredPosition{0.0f, 0.0f};
+    // The size beyond the anchors' box, in reference pixels (the whole size with joined anchors).
+    Vec2 sizeDelta{100.0f, 100.0f};
+
+    // The rectangle in screen pixels, from the parent chain up to the canvas.
+    ScreenRect rect() const;
+    // The pivot's position in screen pixels.
+    Vec2 pivotPosition() const;
+    // A screen point in this rectangle's own space: reference pixels from the pivot.
+    Vec2 screenToLocal(Vec2 screen) const;
+    // A point of this rectangle's own space (reference pixels from the pivot) on the screen.
+    Vec2 localToScreen(Vec2 local) const;
+    // Whether the screen point lies inside the rectangle.
+    bool contains(Vec2 screen) const { return rect().contains(screen); }
+    // The rectangle's size in reference pixels.
+    Vec2 size() const;
+    // Screen pixels per reference pixel of the enclosing canvas (1 outside any canvas).
+    float scaleFactor() const;
+    // Sets both anchors to fill the parent, with no margins.
+    void stretchToParent();
+
+    // The screen rectangle of any object: its UIRect's, the screen for a root canvas or an object
+    // outside any canvas, else its parent's.
+    static ScreenRect rectOf(const SceneObject* object);
+
+private:
+    // The placement maths shared by rect() and the conversions.
+    void place(ScreenRect& out, Vec2& pivotPos, float& scale) const;
+};
+
+}  // namespace vp
