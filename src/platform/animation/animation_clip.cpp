@@ -24,16 +24,7 @@ std::unordered_map<std::string, std::string>& definedClips() {
     return m;
 }
 
-bool safeName(std::string_view name) {
-    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos) return false;
-    for (const auto& part : fs::path(std::string(name)))
-        if (part == "..") return false;
-    return true;
-}
-
-std::string clipFile(std::string_view name) {
-    return (fs::path(resources().contentDir()) / "animations" / (std::string(name) + ".json")).string();
-}
+std::string clipFile(std::string_view name) { return resources().contentFile("animations", name, ".json"); }
 
 // Reads one clip document, stopping at the first problem with its JSON pointer.
 class ClipReader {
@@ -193,7 +184,7 @@ std::unique_ptr<Asset> loadClipAsset(std::string_view name) {
         text = it->second;
         file = "animation clip \"" + key + "\"";
     } else {
-        if (!safeName(name)) {
+        if (clipFile(name).empty()) {
             log::error("Animation clip name refused: \"" + key + "\"");
             return nullptr;
         }
@@ -221,7 +212,8 @@ AnimationClip* AnimationClip::load(std::string_view name) {
 
 bool AnimationClip::exists(std::string_view name) {
     if (definedClips().count(std::string(name))) return true;
-    return safeName(name) && fs::is_regular_file(clipFile(name));
+    const std::string file = clipFile(name);
+    return !file.empty() && fs::is_regular_file(file);
 }
 
 bool AnimationClip::define(std::string name, std::string jsonText) {

@@ -25,16 +25,7 @@ std::unordered_map<std::string, std::string>& definedControllers() {
     return m;
 }
 
-bool safeName(std::string_view name) {
-    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos) return false;
-    for (const auto& part : fs::path(std::string(name)))
-        if (part == "..") return false;
-    return true;
-}
-
-std::string controllerFile(std::string_view name) {
-    return (fs::path(resources().contentDir()) / "animators" / (std::string(name) + ".json")).string();
-}
+std::string controllerFile(std::string_view name) { return resources().contentFile("animators", name, ".json"); }
 
 class ControllerReader {
 public:
@@ -226,7 +217,7 @@ std::unique_ptr<Asset> loadControllerAsset(std::string_view name) {
         text = it->second;
         file = "animator controller \"" + key + "\"";
     } else {
-        if (!safeName(name)) {
+        if (controllerFile(name).empty()) {
             log::error("Animator controller name refused: \"" + key + "\"");
             return nullptr;
         }
@@ -266,7 +257,8 @@ AnimatorController* AnimatorController::load(std::string_view name) {
 
 bool AnimatorController::exists(std::string_view name) {
     if (definedControllers().count(std::string(name))) return true;
-    return safeName(name) && fs::is_regular_file(controllerFile(name));
+    const std::string file = controllerFile(name);
+    return !file.empty() && fs::is_regular_file(file);
 }
 
 bool AnimatorController::define(std::string name, std::string jsonText) {

@@ -24,9 +24,9 @@ Material& Material::operator=(const Material& other) {
 
 std::unique_ptr<Asset> loadMaterialAsset(std::string_view name) {
     const TypeInfo* type = TypeSlot<Material>::info;
-    std::string file = resources().contentDir() + "/resources/" + std::string(name) + ".json";
+    std::string file = resources().contentFile("resources", name, ".json");
     std::string text;
-    if (!type || !readTextFile(file, text)) {
+    if (!type || file.empty() || !readTextFile(file, text)) {
         log::error("No material named \"" + std::string(name) + "\" (" + file + ")");
         return nullptr;
     }

@@ -28,6 +28,11 @@ bool safeName(std::string_view name) {
 }
 }  // namespace
 
+std::string Resources::contentFile(std::string_view folder, std::string_view name, std::string_view ext) const {
+    if (!safeName(name)) return {};
+    return (fs::path(contentDir_) / std::string(folder) / (std::string(name) + std::string(ext))).string();
+}
+
 bool Resources::templateExists(std::string_view name) const {
     return safeName(name) && fs::is_regular_file(fs::path(contentDir_) / "templates" / (std::string(name) + ".json"));
 }

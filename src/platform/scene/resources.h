@@ -27,6 +27,10 @@ public:
     void setContentDir(std::string dir) { contentDir_ = std::move(dir); }
     const std::string& contentDir() const { return contentDir_; }
 
+    // The path of content/FOLDER/NAME.EXT (ext with its dot); empty when the name is empty or
+    // would reach outside the folder ("../x", "/x").
+    std::string contentFile(std::string_view folder, std::string_view name, std::string_view ext) const;
+
     // Whether a template of that name exists (content/templates/NAME.json).
     bool templateExists(std::string_view name) const;
     // The template's object tree (detached: copy it with Engine::instantiate); nullptr with an
