@@ -2,7 +2,10 @@
 # Installs the Debian packages the build needs, skipping what is already there.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libglm-dev nlohmann-json3-dev libsqlite3-dev
-          libgtest-dev libgmock-dev libbenchmark-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev
+          # physics
+          # window
+          )
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
