@@ -47,6 +47,8 @@ public:
     }
     void onDestroy() { trace.push_back("destroy " + label); }
     void bump(int by) { count += by; }
+    Ref<SceneObject> picked;
+    void pick(Ref<SceneObject> o) { picked = o; }
 };
 
 VP_REGISTER(ProbeMood) { type.VP_ENUM(Calm).VP_ENUM(Alert).VP_ENUM(Chasing); }
@@ -55,7 +57,7 @@ VP_REGISTER(SceneProbe) {
     type.base<Behaviour>()
         .VP_FIELD(label).VP_FIELD(count).VP_FIELD(speed).VP_FIELD(flag).VP_FIELD(persistent).VP_FIELD(mood)
         .VP_FIELD(offset).VP_FIELD(turn).VP_FIELD(tint).VP_FIELD(ramp).VP_FIELD(numbers).VP_FIELD(steps)
-        .VP_FIELD(target).VP_FIELD(probe).VP_FIELD(others).VP_FIELD(onUse).VP_METHOD(bump);
+        .VP_FIELD(target).VP_FIELD(probe).VP_FIELD(others).VP_FIELD(onUse).VP_METHOD(bump).VP_METHOD(pick);
 }
 
 namespace {
@@ -181,6 +183,19 @@ TEST_F(SceneFileTest, LoadsSwapScenesKeepPersistentObjectsAndRunHooksInFileOrder
     EXPECT_EQ(manager->probe.get(), probe);
     EXPECT_EQ(manager->others[0]->name, "Panel");  // inactive objects can be referred to
     EXPECT_TRUE(log::lines().empty() || !log::contains("refused"));
+}
+
+TEST_F(SceneFileTest, CopiesOfATemplatePointTheirEventCallsAndArgumentsIntoTheCopy) {
+    SceneObject* tpl = resources().loadTemplate("Switch");
+    ASSERT_NE(tpl, nullptr);
+    SceneObject* a = engine().instantiate(*tpl);
+    SceneObject* b = engine().instantiate(*tpl);
+    for (SceneObject* copy : {a, b}) {
+        auto* probe = copy->getComponent<SceneProbe>();
+        probe->onUse.invoke();
+        EXPECT_EQ(probe->picked.get(), copy->transform().find("Lamp")->object());
+    }
+    EXPECT_EQ(tpl->getComponent<SceneProbe>()->picked.get(), nullptr) << "the template itself is untouched";
 }
 
 TEST_F(SceneFileTest, RefusedOrUnknownScenesLeaveTheRunningSceneAsItWas) {

@@ -210,8 +210,20 @@ void visitReferences(const TypeDesc& d, void* addr, const std::function<void(con
                 for (const FieldInfo& f : t->fields) visitReferences(*f.type, f.in(addr), visit);
             break;
         case ValueKind::Event: {
+            // A call's target and an object given as its argument are both references.
+            static const TypeDesc argumentRef = [] {
+                TypeDesc d{};
+                d.kind = ValueKind::Ref;
+                d.name = "argument";
+                d.refGet = [](const void* a) { return static_cast<const Value*>(a)->identity(); };
+                d.refSet = [](void* a, Identity* id) { *static_cast<Value*>(a) = Value(static_cast<const Identity*>(id)); };
+                return d;
+            }();
             auto* e = static_cast<SceneEvent*>(addr);
-            for (EventCall& c : e->calls) visitReferences(*typeDesc<Ref<SceneObject>>(), &c.target, visit);
+            for (EventCall& c : e->calls) {
+                visitReferences(*typeDesc<Ref<SceneObject>>(), &c.target, visit);
+                if (c.argument.is<IdRef>()) visit(argumentRef, &c.argument);
+            }
             break;
         }
         default: break;

@@ -23,6 +23,8 @@ public:
 
 class Resources {
 public:
+    // Touches the handle table first, so that it outlives the assets kept here.
+    Resources() { handles(); }
     // Where content lives (the folder holding scenes/, templates/, resources/).
     void setContentDir(std::string dir) { contentDir_ = std::move(dir); }
     const std::string& contentDir() const { return contentDir_; }
