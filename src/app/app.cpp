@@ -15,6 +15,7 @@
 #include "platform/animation/animation_system.h"
 #include "platform/audio/audio_system.h"
 #include "platform/render/render_system.h"
+#include "platform/sdk/services.h"
 #include "platform/transition/fader.h"
 #include "platform/ui/event_system.h"
 #include "platform/engine/clock.h"
@@ -25,6 +26,7 @@
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/window/window.h"
 
 namespace vp {
 
@@ -66,9 +68,9 @@ int startFailure(const std::string& what) {
 }  // namespace
 
 std::string appUsage() {
-    return "usage: vorthane --headless [--script FILE|-] [--data-dir DIR] [--settings FILE]\n"
+    return "usage: vorthane [--headless] [--script FILE|-] [--data-dir DIR] [--settings FILE]\n"
            "                [--seed N] [--frame-dt SECONDS] [--clock ISO-8601]\n"
-           "                [--fresh-data] [--content DIR]\n"
+           "                [--fresh-data] [--content DIR] [--screenshot FILE] [--screenshot-after S]\n"
            "  --headless        no window, no audio; commands from the script (shared/driver.md)\n"
            "  --script FILE|-   the commands, one a line (default and '-': standard input)\n"
            "  --data-dir DIR    progress store, logs, downloads (default: " + defaultDataDir() + ")\n"
@@ -77,7 +79,9 @@ std::string appUsage() {
            "  --frame-dt S      real seconds per frame (default 1/60)\n"
            "  --clock ISO       the wall clock at start, e.g. 2026-03-15T10:00:00Z\n"
            "  --fresh-data      empty the data folder first (only a folder the game wrote)\n"
-           "  --content DIR     the content folder (default: " + defaultContentDir() + ")\n";
+           "  --content DIR     the content folder (default: " + defaultContentDir() + ")\n"
+           "  --screenshot FILE window: write a PNG of the window, then exit\n"
+           "  --screenshot-after S  window: real seconds before the screenshot (default 0)\n";
 }
 
 bool parseAppOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error) {
@@ -129,6 +133,16 @@ bool parseAppOptions(const std::vector<std::string>& args, AppOptions& out, std:
             if (!value(out.contentDir)) return false;
         } else if (arg == "--clock") {
             if (!value(out.clock)) return false;
+        } else if (arg == "--screenshot") {
+            if (!value(out.screenshot)) return false;
+        } else if (arg == "--screenshot-after") {
+            if (!value(v)) return false;
+            auto after = script::readNumber(v);
+            if (!after || !(*after >= 0)) {
+                error = "--screenshot-after takes seconds, 0 or more, got " + v;
+                return false;
+            }
+            out.screenshotAfter = *after;
         } else if (arg == "--seed") {
             uint64_t seed = 0;
             if (!value(v)) return false;
@@ -251,11 +265,9 @@ int runApp(int argc, char** argv) {
         std::cout << appUsage();
         return 0;
     }
-    if (!opt.headless) std::cerr << "vorthane: the window front end is not built yet; running headless\n";
-
     std::ifstream file;
     std::istream* in = &std::cin;
-    if (opt.script != "-") {
+    if (opt.headless && opt.script != "-") {
         file.open(opt.script);
         if (!file) return startFailure("cannot read the script " + opt.script);
         in = &file;
@@ -278,6 +290,7 @@ int runApp(int argc, char** argv) {
     if (!opt.clock.empty() && !wallClock().setFromIso(opt.clock))
         return startFailure("cannot read --clock " + opt.clock + " (YYYY-MM-DDTHH:MM[:SS][Z|+HH:MM])");
     prefs().open(dataDir);
+    sdk::setDataDir(dataDir);
     const std::string content = opt.contentDir.empty() ? defaultContentDir() : opt.contentDir;
     if (!scenes().init(content)) return startFailure("cannot read the scene catalogue in " + content);
 
@@ -288,7 +301,18 @@ int runApp(int argc, char** argv) {
         return startFailure("cannot load scene 0");
     }
 
-    int status = driver.run(*in, std::cout);
+    int status = 0;
+    if (opt.headless) {
+        status = driver.run(*in, std::cout);
+    } else {
+        WindowOptions window;
+        window.screenshotPath = opt.screenshot;
+        window.screenshotAfter = opt.screenshotAfter;
+        // VORTHANE_GL=es tries the OpenGL ES 3.0 path of phones on a desktop.
+        const char* gl = std::getenv("VORTHANE_GL");
+        window.glES = gl && std::string_view(gl) == "es";
+        status = runWindow(window);
+    }
 
     engine().reset();  // the objects' disabled and destroyed hooks, as when the game closes
     removeFrameSystems();

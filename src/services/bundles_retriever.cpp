@@ -1,0 +1,47 @@
+#include "services/bundles_retriever.h"
+
+#include "platform/engine/engine.h"
+#include "platform/reflect/registry.h"
+#include "services/persistent.h"
+
+namespace vorthane {
+
+namespace {
+// The status message while the pack has not been requested yet.
+constexpr const char* kPendingMessage =
+    "ADDITIONAL TRACKS ARE PENDING TO BE DOWNLOADED. MEANWHILE YOU CAN PLAY OTHER AVAILABLE MODES.";
+}  // namespace
+
+void BundlesRetriever::awake() {
+    if (Instance && Instance.get() != this) {
+        vp::engine().destroy(object());
+        return;
+    }
+    keepAcrossLoads(object());
+    Instance = this;
+    if (ErrorText && ErrorText->text.empty()) ErrorText->setText(kPendingMessage);
+}
+
+void BundlesRetriever::ShowError() {
+    if (ErrorObject) ErrorObject->setActive(true);
+}
+
+void BundlesRetriever::ClosePanel(vp::SceneObject* panel) {
+    AfterDownloadTask = nullptr;
+    if (panel) panel->setActive(false);
+}
+
+VP_REGISTER(BundlesRetriever) {
+    type.base<vp::Behaviour>()
+        .VP_SINGLETON(Instance)
+        .VP_STATIC(DownloadStarted)
+        .VP_FIELD(ErrorObject)
+        .VP_FIELD(ErrorText)
+        .VP_FIELD(DownloadProgressBar)
+        .VP_FIELD(DownloadProgressText)
+        .VP_FIELD(DownloadButton)
+        .VP_METHOD(ShowError)
+        .VP_METHOD(ClosePanel);
+}
+
+}  // namespace vorthane

@@ -1,0 +1,112 @@
+#include "shell/level_selection.h"
+
+#include <string>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/prefs/prefs.h"
+#include "platform/reflect/registry.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/ui/ui_rect.h"
+#include "services/ads_manager_wrapper.h"
+#include "services/bundles_retriever.h"
+#include "shell/constant_values.h"
+#include "shell/levels.h"
+#include "shell/progress_keys.h"
+#include "shell/sound_manager.h"
+
+namespace vorthane {
+
+namespace {
+
+void playButtonSound() {
+    if (SoundManager* sound = SoundManager::Instance.get()) sound->playButtonEffect();
+    else vp::log::error("LevelSelection: no SoundManager, button sound skipped");
+}
+
+}  // namespace
+
+void LevelSelection::awake() {
+    levelNumber = vp::prefs().getInt(keys::kLevels);
+    if (container) {
+        if (levelNumber >= 0 && levelNumber < static_cast<int>(containerPos.size())) {
+            const float x = containerPos[levelNumber];
+            container->transform().setLocalPosition({x, 0, 0});
+            // On the canvas the list's rectangle follows.
+            if (vp::UIRect* rect = container->getComponent<vp::UIRect>()) rect->anchoredPosition = {x, 0};
+        } else
+            vp::log::error("LevelSelection: no container position for level " + std::to_string(levelNumber));
+    } else {
+        vp::log::error("LevelSelection: no container");
+    }
+    activatingPanels(0);
+    vp::engine().setTimeScale(1);
+}
+
+void LevelSelection::btnPlayEvent() {
+    if (AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get()) ads->ShowInterstitial();
+    else vp::log::error("LevelSelection: no AdsManagerWrapper, interstitial skipped");
+    playButtonSound();
+    loadRelative(1);
+}
+
+void LevelSelection::btnBackEvent() {
+    playButtonSound();
+    loadRelative(-1);
+}
+
+void LevelSelection::StoryModeScene() {
+    if (!ConstantValues::AssetBundleLoaded) {
+        if (BundlesRetriever* retriever = BundlesRetriever::Instance.get()) retriever->ShowError();
+        else vp::log::error("LevelSelection: no BundlesRetriever, content panel skipped");
+        return;
+    }
+    loadRelative(3);
+}
+
+void LevelSelection::activatingPanels(int n) {
+    for (size_t i = 0; i < panels.size(); ++i)
+        if (vp::SceneObject* panel = panels[i].get()) panel->setActive(static_cast<int>(i) == n);
+}
+
+void LevelSelection::setSelected(int n) {
+    if (!container) {
+        vp::log::error("LevelSelection: no container to select in");
+        return;
+    }
+    const auto& children = container->transform().children();
+    for (size_t i = 0; i < children.size(); ++i)
+        if (Levels* level = children[i]->object()->getComponent<Levels>())
+            level->isSelected = static_cast<int>(i) == n;
+}
+
+void LevelSelection::changeStatus() {
+    if (!container) {
+        vp::log::error("LevelSelection: no container to update");
+        return;
+    }
+    const int unlocked = vp::prefs().getInt(keys::kLevels);
+    const auto& children = container->transform().children();
+    for (size_t i = 0; i < children.size() && static_cast<int>(i) <= unlocked; ++i)
+        if (Levels* level = children[i]->object()->getComponent<Levels>()) level->unlockedStatus(levelNumber);
+}
+
+void LevelSelection::loadRelative(int offset) {
+    vp::scenes().requestLoad(vp::scenes().activeIndex() + offset);
+}
+
+VP_REGISTER(LevelSelection) {
+    type.base<vp::Behaviour>()
+        .VP_STATIC(levelNumber)
+        .VP_FIELD(container)
+        .VP_FIELD(containerPos)
+        .VP_FIELD(panels)
+        .VP_METHOD(btnPlayEvent)
+        .VP_METHOD(btnBackEvent)
+        .VP_METHOD(StoryModeScene)
+        .VP_METHOD(activatingPanels)
+        .VP_METHOD(setSelected)
+        .VP_METHOD(changeStatus);
+}
+
+}  // namespace vorthane

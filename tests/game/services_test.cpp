@@ -1,0 +1,455 @@
+// The service operations game logic relies on: the ads manager's gates and formats on the local
+// ad network, analytics logging, remote values, the content panel and the singletons.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/settings.h"
+#include "platform/sdk/ad_network.h"
+#include "platform/sdk/analytics_sink.h"
+#include "platform/sdk/remote_config.h"
+#include "platform/sdk/services.h"
+#include "platform/ui/text.h"
+#include "services/ad_shower.h"
+#include "services/ads_manager_wrapper.h"
+#include "services/app_open.h"
+#include "services/banner_ad.h"
+#include "services/bundles_retriever.h"
+#include "services/fire_base_initialization.h"
+#include "services/interstitial.h"
+#include "services/left_banner_on_complete.h"
+#include "services/remote_values.h"
+#include "services/rewarded.h"
+#include "services/rewarded_interstitial.h"
+
+namespace {
+
+using vorthane::AdsManagerWrapper;
+using vp::sdk::AdFormat;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+void runSeconds(double seconds) {
+    for (double t = 0; t < seconds - 1e-9; t += kFrame) vp::engine().frame(kFrame);
+}
+
+void resetServices() {
+    vp::engine().reset();
+    vp::sdk::resetAll();
+    vp::settings::resetToDefaults();
+    vp::log::clearRecord();
+    vorthane::FireBaseInitialization::firebaseInitialized = false;
+    vorthane::AppOpen::Time1ForAds = 0;
+}
+
+class ServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vp::log::setOutputEnabled(false);
+        resetServices();
+    }
+    void TearDown() override {
+        resetServices();
+        vp::log::setOutputEnabled(true);
+    }
+};
+
+// A manager with its two notice panels (hidden), as the Services template sets it up.
+class AdsTest : public ServicesTest {
+protected:
+    void SetUp() override {
+        ServicesTest::SetUp();
+        noRewarded = vp::engine().createObject("NoRewardedNotifierPanel", nullptr, false);
+        notifier = vp::engine().createObject("AdsNotifierPanel", nullptr, false);
+        offer = vp::engine().createObject("RewardPanel", nullptr, false);
+        vp::SceneObject* o = vp::engine().createObject("AdsManager");
+        ads = o->addComponent<AdsManagerWrapper>();
+        ads->NoRewardedNotifierPanel = noRewarded;
+        ads->AdsNotifierPanel = notifier;
+        ads->RewardPanel = offer;
+        vp::engine().frame(kFrame);  // first frame: start hooks
+    }
+    // initialize, the service's answer and the start-up loads, until ready and loaded.
+    void makeReady() {
+        ads->initialize(true);
+        runSeconds(2.5);
+        ASSERT_TRUE(ads->InitSucceded);
+    }
+    vp::sdk::AdNetwork& network() { return vp::sdk::adNetwork(); }
+
+    AdsManagerWrapper* ads = nullptr;
+    vp::SceneObject* noRewarded = nullptr;
+    vp::SceneObject* notifier = nullptr;
+    vp::SceneObject* offer = nullptr;
+};
+
+TEST_F(AdsTest, StartUpIssuesFourLoadsApartThenBecomesReady) {
+    ads->initialize(true);
+    ads->initialize(true);  // the service starts once
+    runSeconds(0.5 + 2 * kFrame);  // the service answers; the interstitial load goes out
+    EXPECT_EQ(network().loadCount(AdFormat::Interstitial), 1);
+    EXPECT_EQ(network().loadCount(AdFormat::Rewarded), 0);
+    EXPECT_FALSE(ads->InitSucceded);
+    runSeconds(0.2);
+    EXPECT_EQ(network().loadCount(AdFormat::Rewarded), 1);
+    EXPECT_EQ(network().loadCount(AdFormat::RewardedInterstitial), 0);
+    runSeconds(0.2);
+    EXPECT_EQ(network().loadCount(AdFormat::RewardedInterstitial), 1);
+    EXPECT_FALSE(ads->InitSucceded);
+    runSeconds(0.2);
+    EXPECT_EQ(network().loadCount(AdFormat::AppOpen), 1);
+    EXPECT_TRUE(ads->InitSucceded);
+    EXPECT_TRUE(vp::log::contains("AdsManager: Init Called"));
+    EXPECT_TRUE(vp::log::contains("AdsManager: Init Success"));
+    EXPECT_TRUE(vp::log::contains("Adapter: HouseAds is initialized."));
+}
+
+TEST_F(AdsTest, NothingButTheBannerWorksBeforeReady) {
+    int paid = 0;
+    ads->ShowRewardedVideo([&] { ++paid; });
+    ads->ShowInterstitial();
+    ads->ShowAppOpen();
+    ads->ShowRectBanner(vorthane::kBannerBottomLeft, vorthane::kMediumRectangle);
+    EXPECT_FALSE(ads->IsRewardedVideoAvailable());
+    runSeconds(1);
+    EXPECT_FALSE(network().showing());
+    EXPECT_FALSE(noRewarded->activeSelf());
+    EXPECT_FALSE(network().visibleBanner(AdFormat::RectBanner));
+    EXPECT_EQ(paid, 0);
+}
+
+TEST_F(AdsTest, RewardedVideoPaysOnceInTheFirstFrameAfterTheReward) {
+    makeReady();
+    ASSERT_TRUE(ads->IsRewardedVideoAvailable());
+    int paid = 0;
+    ads->ShowRewardedVideo([&] { ++paid; });
+    ASSERT_EQ(network().showing(), AdFormat::Rewarded);
+    EXPECT_TRUE(vp::engine().applicationPaused());
+    EXPECT_TRUE(ads->AdShown);
+    runSeconds(1);  // the ad on screen: the game's hooks stay still
+    ASSERT_TRUE(network().finish());
+    EXPECT_EQ(paid, 0) << "the reward is paid from the game's frame, not from the service's report";
+    EXPECT_FALSE(vp::engine().applicationPaused());
+    vp::engine().frame(kFrame);
+    EXPECT_EQ(paid, 1);
+    runSeconds(0.5);
+    EXPECT_EQ(paid, 1);
+}
+
+TEST_F(AdsTest, RewardedVideoClosedEarlyPaysNothing) {
+    makeReady();
+    int paid = 0;
+    ads->ShowRewardedVideo([&] { ++paid; });
+    ASSERT_TRUE(network().close());
+    runSeconds(0.5);
+    EXPECT_EQ(paid, 0);
+    EXPECT_FALSE(network().close()) << "no full-screen ad is left on screen";
+}
+
+TEST_F(AdsTest, NoRewardedAdShowsTheNoticeAndNeverCallsBack) {
+    network().setFill(AdFormat::Rewarded, false);
+    makeReady();
+    EXPECT_FALSE(ads->IsRewardedVideoAvailable());
+    int paid = 0;
+    ads->ShowRewardedVideo([&] { ++paid; });
+    EXPECT_TRUE(noRewarded->activeSelf());
+    EXPECT_FALSE(network().showing());
+    // Once the network fills again, the request has started a new load: a later video can pay,
+    // and the earlier callback still never runs.
+    network().setFill(AdFormat::Rewarded, true);
+    runSeconds(1.5);
+    ASSERT_TRUE(ads->IsRewardedVideoAvailable());
+    int paidLater = 0;
+    ads->ShowRewardedVideo([&] { ++paidLater; });
+    network().finish();
+    vp::engine().frame(kFrame);
+    EXPECT_EQ(paid, 0);
+    EXPECT_EQ(paidLater, 1);
+}
+
+TEST_F(AdsTest, FailedLoadsTryEveryIdentifierThenGoIdle) {
+    network().setFill(AdFormat::Interstitial, false);
+    makeReady();
+    vorthane::Interstitial& inter = *ads->_inter;
+    ASSERT_EQ(inter.AdUnitID.size(), 2u);
+    EXPECT_FALSE(inter.AdLoading);
+    EXPECT_EQ(inter.AdCount, 0);
+    EXPECT_EQ(network().loadCount(AdFormat::Interstitial), 2);
+    EXPECT_TRUE(vp::log::contains("interstitial Loading ID Number1"));
+    EXPECT_TRUE(vp::log::contains("interstitial failed Loading ID Number1"));
+    // The next show request starts over from the first identifier.
+    network().setFill(AdFormat::Interstitial, true);
+    ads->ShowInterstitial();
+    EXPECT_FALSE(network().showing());
+    EXPECT_TRUE(inter.AdLoading);
+    runSeconds(0.6);
+    EXPECT_TRUE(ads->IsInterstitialAvailable());
+    EXPECT_EQ(inter.AdCount, 0);
+}
+
+TEST_F(AdsTest, BannerRequestedBeforeReadyStaysShownUntilHidden) {
+    ads->ShowBanner(vorthane::kBannerBottom, vorthane::kSmartBanner);
+    EXPECT_TRUE(ads->IsBannerShown);
+    EXPECT_EQ(ads->LastBannerPosition, vorthane::kBannerBottom);
+    runSeconds(0.6);
+    auto banner = network().visibleBanner(AdFormat::Banner);
+    ASSERT_TRUE(banner);
+    EXPECT_EQ(banner->position(), vorthane::kBannerBottom);
+
+    ads->ShowBanner(vorthane::kBannerTop, vorthane::kSmartBanner);  // does nothing
+    ads->HideBanner();                                              // not ready: does nothing
+    runSeconds(0.6);
+    EXPECT_EQ(ads->LastBannerPosition, vorthane::kBannerBottom);
+    EXPECT_EQ(network().visibleBanner(AdFormat::Banner), banner);
+
+    makeReady();
+    ads->HideBanner();
+    EXPECT_FALSE(ads->IsBannerShown);
+    EXPECT_FALSE(network().visibleBanner(AdFormat::Banner));
+    ads->ShowBanner(vorthane::kBannerTop, vorthane::kSmartBanner);
+    runSeconds(0.6);
+    ASSERT_TRUE(network().visibleBanner(AdFormat::Banner));
+    EXPECT_EQ(network().visibleBanner(AdFormat::Banner)->position(), vorthane::kBannerTop);
+}
+
+TEST_F(AdsTest, BannerHiddenWhileLoadingNeverAppears) {
+    makeReady();
+    ads->ShowBanner(vorthane::kBannerTop, vorthane::kSmartBanner);
+    runSeconds(0.2);
+    ads->HideBanner();
+    runSeconds(1);
+    EXPECT_FALSE(network().visibleBanner(AdFormat::Banner));
+    EXPECT_FALSE(ads->_banner->AdLoading);
+}
+
+TEST_F(AdsTest, RectangleBannerReplacesTheBannerAndHidingItBringsTheTopBannerBack) {
+    makeReady();
+    ads->ShowBanner(vorthane::kBannerBottom, vorthane::kSmartBanner);
+    runSeconds(0.6);
+    ads->ShowRectBanner(vorthane::kBannerBottomLeft, vorthane::kMediumRectangle);
+    runSeconds(0.6);
+    EXPECT_FALSE(network().visibleBanner(AdFormat::Banner));
+    auto rect = network().visibleBanner(AdFormat::RectBanner);
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(rect->position(), vorthane::kBannerBottomLeft);
+    EXPECT_EQ(rect->size(), vorthane::kMediumRectangle);
+
+    ads->HideRectBanner();
+    runSeconds(0.6);
+    EXPECT_FALSE(network().visibleBanner(AdFormat::RectBanner));
+    auto banner = network().visibleBanner(AdFormat::Banner);
+    ASSERT_TRUE(banner);
+    EXPECT_EQ(banner->position(), vorthane::kBannerTop);
+    EXPECT_EQ(banner->size(), vorthane::kSmartBanner);
+}
+
+TEST_F(AdsTest, AppOpenAdShowsBehindTheNoticeAndBringsTheBannerBackWhenClosed) {
+    makeReady();
+    ads->ShowBanner(vorthane::kBannerBottom, vorthane::kSmartBanner);
+    runSeconds(0.6);
+    ads->ShowAppOpen();
+    EXPECT_TRUE(notifier->activeSelf());
+    EXPECT_FALSE(ads->IsBannerShown);
+    EXPECT_FALSE(network().showing());
+    runSeconds(0.15);
+    ASSERT_EQ(network().showing(), AdFormat::AppOpen);
+    ASSERT_TRUE(network().close());
+    EXPECT_FALSE(notifier->activeSelf());
+    EXPECT_TRUE(ads->IsBannerShown);
+    runSeconds(1.6);
+    ASSERT_TRUE(network().visibleBanner(AdFormat::Banner));
+    EXPECT_EQ(network().visibleBanner(AdFormat::Banner)->position(), vorthane::kBannerBottom);
+    EXPECT_TRUE(ads->_appOpen->isLoaded()) << "the next app-open ad loads a second after the show";
+}
+
+TEST_F(AdsTest, ReturnToTheForegroundShowsAtMostOneAppOpenAdIn30Seconds) {
+    makeReady();
+    vorthane::AppOpen::Time1ForAds -= 31;  // the app-open object started long ago
+    vp::engine().setApplicationPaused(true);
+    vp::engine().setApplicationPaused(false);
+    runSeconds(0.15);
+    ASSERT_EQ(network().showing(), AdFormat::AppOpen);
+    network().close();
+    runSeconds(2);  // the next app-open ad has loaded
+    ASSERT_TRUE(ads->_appOpen->isLoaded());
+    vp::engine().setApplicationPaused(true);
+    vp::engine().setApplicationPaused(false);
+    runSeconds(0.15);
+    EXPECT_FALSE(network().showing());
+}
+
+TEST_F(AdsTest, ReturnRightAfterAFullScreenAdShowsNoAppOpenAd) {
+    makeReady();
+    vorthane::AppOpen::Time1ForAds -= 31;
+    ads->ShowInterstitial();
+    ASSERT_EQ(network().showing(), AdFormat::Interstitial);
+    network().finish();  // the application resumes
+    EXPECT_FALSE(ads->AdShown);
+    runSeconds(0.15);
+    EXPECT_FALSE(network().showing());
+}
+
+TEST_F(AdsTest, RewardedInterstitialOfferNeedsALoadedAdElseAnInterstitialShows) {
+    makeReady();
+    ads->ShowRewardedInterStitialHandler();
+    EXPECT_TRUE(offer->activeSelf());
+    EXPECT_FALSE(network().showing());
+
+    offer->setActive(false);
+    network().setFill(AdFormat::RewardedInterstitial, false);
+    int paid = 0;
+    ads->ShowRewardedInterStitial([&] { ++paid; });  // uses up the loaded one
+    network().finish();
+    vp::engine().frame(kFrame);
+    EXPECT_EQ(paid, 1);
+    runSeconds(1.5);  // the next loads fail
+    ads->ShowRewardedInterStitialHandler();
+    EXPECT_FALSE(offer->activeSelf());
+    EXPECT_EQ(network().showing(), AdFormat::Interstitial);
+    EXPECT_TRUE(ads->_rewardInter->AdLoading);
+}
+
+TEST_F(AdsTest, AdShowerSwapsToTheRectangleHalfASecondAfterShowingAndBackWhenHidden) {
+    makeReady();
+    vp::SceneObject* panel = vp::engine().createObject("LevelEnd", nullptr, false);
+    panel->addComponent<vorthane::AdShower>()->ShowRectBanner = true;
+    panel->setActive(true);
+    runSeconds(0.4);
+    EXPECT_EQ(network().loadCount(AdFormat::RectBanner), 0);
+    runSeconds(0.7);
+    EXPECT_TRUE(network().visibleBanner(AdFormat::RectBanner));
+    EXPECT_FALSE(ads->IsBannerShown);
+    panel->setActive(false);
+    runSeconds(0.6);
+    EXPECT_FALSE(network().visibleBanner(AdFormat::RectBanner));
+    ASSERT_TRUE(network().visibleBanner(AdFormat::Banner));
+    EXPECT_EQ(network().visibleBanner(AdFormat::Banner)->position(), vorthane::kBannerTop);
+}
+
+TEST_F(AdsTest, LevelEndRectangleComesAfterTenSecondsUnlessThePanelWentFirst) {
+    makeReady();
+    vp::SceneObject* panel = vp::engine().createObject("LevelEnd");
+    auto* banner = panel->addComponent<vorthane::LeftBannerOnComplete>();
+    runSeconds(9.9);
+    EXPECT_EQ(network().loadCount(AdFormat::RectBanner), 0);
+    runSeconds(0.7);
+    EXPECT_TRUE(network().visibleBanner(AdFormat::RectBanner));
+    panel->setActive(false);
+    EXPECT_FALSE(network().visibleBanner(AdFormat::RectBanner));
+    panel->setActive(true);
+    runSeconds(5);
+    panel->setActive(false);
+    runSeconds(6);
+    EXPECT_FALSE(network().visibleBanner(AdFormat::RectBanner));
+    EXPECT_FALSE(banner->isInvoking("activeLevelEndPanel"));
+}
+
+TEST_F(ServicesTest, SecondCopyOfAServiceDestroysItselfAndTheFirstSurvivesSceneChanges) {
+    vp::SceneObject* root = vp::engine().createObject("Services");
+    vp::SceneObject* first = vp::engine().createObject("AdsManager", root);
+    auto* kept = first->addComponent<AdsManagerWrapper>();
+    vp::SceneObject* second = vp::engine().createObject("AdsManager2");
+    second->addComponent<AdsManagerWrapper>();
+    EXPECT_EQ(AdsManagerWrapper::Instance.get(), kept);
+    EXPECT_TRUE(second->destroyed());
+    EXPECT_EQ(root->scene(), vp::kPersistentScene);
+
+    auto* remote = vp::engine().createObject("Remote")->addComponent<vorthane::RemoteValues>();
+    vp::engine().createObject("Remote2")->addComponent<vorthane::RemoteValues>();
+    EXPECT_EQ(vorthane::RemoteValues::Instance.get(), remote);
+}
+
+TEST_F(ServicesTest, EventsBeforeAnalyticsAnswersAreLost) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "services_analytics";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    vp::sdk::setDataDir(dir.string());
+    auto* fb = vp::engine().createObject("FireBase")->addComponent<vorthane::FireBaseInitialization>();
+    fb->LogEvent("UserConsentAccept");
+    EXPECT_EQ(fb->dependencyStatus, vorthane::DependencyStatus::UnavailableOther);
+    vp::engine().frame(kFrame);  // the check answers in the first frame
+    EXPECT_EQ(fb->dependencyStatus, vorthane::DependencyStatus::Available);
+    fb->LogEvent("StartLevel3");
+    EXPECT_EQ(vp::sdk::analytics().events(), std::vector<std::string>{"StartLevel3"});
+    EXPECT_TRUE(vp::log::contains("StartLevel3"));
+    EXPECT_FALSE(vp::log::contains("UserConsentAccept"));
+    std::ifstream file(dir / "analytics.jsonl");
+    std::stringstream lines;
+    lines << file.rdbuf();
+    EXPECT_NE(lines.str().find("\"event\":\"StartLevel3\""), std::string::npos) << lines.str();
+    EXPECT_EQ(lines.str().find("UserConsentAccept"), std::string::npos);
+    vp::sdk::setDataDir("");
+}
+
+TEST_F(ServicesTest, AnalyticsCheckStartsTheRemoteValuesOnce) {
+    auto* remote = vp::engine().createObject("Remote")->addComponent<vorthane::RemoteValues>();
+    vp::engine().createObject("FireBase")->addComponent<vorthane::FireBaseInitialization>();
+    vp::engine().frame(kFrame);
+    EXPECT_TRUE(remote->is_initialized);
+    EXPECT_EQ(remote->defaults.at("SecretModeBoundary"), 5);
+    EXPECT_TRUE(vp::log::contains("RemoteConfig::Fetching data..."));
+    vp::engine().frame(kFrame);
+    EXPECT_TRUE(vp::log::contains("RemoteConfig::Fetch completed successfully!"));
+    vp::log::clearRecord();
+    remote->Initialiaze();
+    EXPECT_FALSE(vp::log::contains("Fetching data"));
+}
+
+TEST_F(ServicesTest, UnavailableAnalyticsStaysOffAndRemoteValuesKeepTheirDefaults) {
+    const auto path = std::filesystem::path(::testing::TempDir()) / "services_settings.json";
+    std::ofstream(path) << R"({"analytics": {"available": false}})";
+    vp::settings::load(path.string());
+    auto* remote = vp::engine().createObject("Remote")->addComponent<vorthane::RemoteValues>();
+    auto* fb = vp::engine().createObject("FireBase")->addComponent<vorthane::FireBaseInitialization>();
+    runSeconds(0.5);
+    fb->LogEvent("StartLevel0");
+    EXPECT_EQ(fb->dependencyStatus, vorthane::DependencyStatus::UnavailableOther);
+    EXPECT_FALSE(vorthane::FireBaseInitialization::firebaseInitialized);
+    EXPECT_TRUE(vp::sdk::analytics().events().empty());
+    EXPECT_FALSE(remote->is_initialized);
+    EXPECT_EQ(remote->GetSecretModeBound(), 5);
+    EXPECT_EQ(remote->GetArcadeModeBound(), 3);
+    EXPECT_EQ(remote->GetReviewLevelNumber(), 1);
+    EXPECT_TRUE(vp::log::contains("Could not resolve all Firebase dependencies"));
+}
+
+TEST_F(ServicesTest, RemoteValuesReadDefaultsUntilServedThenTruncate) {
+    auto* remote = vp::engine().createObject("Remote")->addComponent<vorthane::RemoteValues>();
+    EXPECT_EQ(remote->GetSecretModeBound(), 5) << "before initialisation";
+    remote->Initialiaze();
+    EXPECT_EQ(remote->GetSecretModeBound(), 5);
+    EXPECT_EQ(remote->GetArcadeModeBound(), 3);
+    EXPECT_EQ(remote->GetReviewLevelNumber(), 1);
+    struct Case {
+        const char* served;
+        int read;
+    };
+    for (Case c : {Case{"2.9", 2}, Case{"7", 7}, Case{"-1.7", -1}, Case{"0", 0}, Case{"lots", 5}}) {
+        vp::sdk::remoteConfig().serve("SecretModeBoundary", c.served);
+        EXPECT_EQ(remote->GetSecretModeBound(), c.read) << c.served;
+    }
+    EXPECT_TRUE(vp::log::contains("RemoteConfig::Getting Remote Value for Key: SecretModeBoundary Value:lots"));
+}
+
+TEST_F(ServicesTest, ContentPanelShowsWithThePendingMessage) {
+    vp::SceneObject* panel = vp::engine().createObject("ContentPanel", nullptr, false);
+    vp::SceneObject* message = vp::engine().createObject("Message", panel);
+    auto* text = message->addComponent<vp::Text>();
+    vp::SceneObject* o = vp::engine().createObject("BundlesRetriever", nullptr, false);
+    auto* retriever = o->addComponent<vorthane::BundlesRetriever>();
+    retriever->ErrorObject = panel;
+    retriever->ErrorText = text;
+    o->setActive(true);
+    retriever->ShowError();
+    EXPECT_TRUE(panel->activeInHierarchy());
+    EXPECT_EQ(text->text,
+              "ADDITIONAL TRACKS ARE PENDING TO BE DOWNLOADED. MEANWHILE YOU CAN PLAY OTHER AVAILABLE MODES.");
+    retriever->ClosePanel(panel);
+    EXPECT_FALSE(panel->activeSelf());
+}
+
+}  // namespace
