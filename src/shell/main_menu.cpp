@@ -1,0 +1,19 @@
+#include "shell/main_menu.h"
+
+#include "platform/engine/log.h"
+#include "platform/reflect/registry.h"
+#include "platform/scene/scene_manager.h"
+#include "shell/sound_manager.h"
+
+namespace vorthane {
+
+void MainMenu::btnEvents(std::string name) {
+    if (name == "Play") vp::scenes().requestLoad(vp::scenes().activeIndex() + 1);
+    else vp::log::error("MainMenu: no menu action \"" + name + "\"");
+    if (SoundManager* sound = SoundManager::Instance.get()) sound->playButtonEffect();
+    else vp::log::error("MainMenu: no SoundManager, button sound skipped");
+}
+
+VP_REGISTER(MainMenu) { type.base<vp::Behaviour>().VP_METHOD(btnEvents); }
+
+}  // namespace vorthane

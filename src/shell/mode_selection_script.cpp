@@ -1,0 +1,129 @@
+#include "shell/mode_selection_script.h"
+
+#include <string>
+
+#include "platform/engine/log.h"
+#include "platform/prefs/prefs.h"
+#include "platform/reflect/registry.h"
+#include "platform/scene/scene_manager.h"
+#include "services/ads_manager_wrapper.h"
+#include "services/bundles_retriever.h"
+#include "services/remote_values.h"
+#include "shell/constant_values.h"
+#include "shell/progress_keys.h"
+#include "shell/sound_manager.h"
+
+namespace vorthane {
+
+namespace {
+
+constexpr int kSecretModeScene = 7;
+constexpr int kArcadeModeScene = 8;
+constexpr int kDefaultSecretBound = 5;
+constexpr int kDefaultArcadeBound = 3;
+
+int secretBound() {
+    if (RemoteValues* remote = RemoteValues::Instance.get()) return remote->GetSecretModeBound();
+    vp::log::error("ModeSelectionScript: no RemoteValues, default secret-mode bound");
+    return kDefaultSecretBound;
+}
+
+int arcadeBound() {
+    if (RemoteValues* remote = RemoteValues::Instance.get()) return remote->GetArcadeModeBound();
+    vp::log::error("ModeSelectionScript: no RemoteValues, default arcade-mode bound");
+    return kDefaultArcadeBound;
+}
+
+void applyLock(int bound, vp::SceneObject* lock, vp::Button* button, vp::Text* info) {
+    const bool locked = ModeSelectionScript::levelNumber < bound;
+    if (lock) lock->setActive(locked);
+    if (button) button->interactable = !locked;
+    if (locked && info) info->setText(ModeSelectionScript::lockText(bound));
+}
+
+// The content pack is here; otherwise its panel opens (false).
+bool contentReady() {
+    if (ConstantValues::AssetBundleLoaded) return true;
+    if (BundlesRetriever* retriever = BundlesRetriever::Instance.get()) retriever->ShowError();
+    else vp::log::error("ModeSelectionScript: no BundlesRetriever, content panel skipped");
+    return false;
+}
+
+}  // namespace
+
+std::string ModeSelectionScript::lockText(int bound) {
+    return "Complete " + std::to_string(bound) + " Levels From Story Mode To Unlock";
+}
+
+void ModeSelectionScript::awake() {
+    levelNumber = vp::prefs().getInt(keys::kLevels);
+    applyLock(secretBound(), SecretModeLockObject.get(), SecretModeButton.get(), SecretModeInfo.get());
+    applyLock(arcadeBound(), ArcadeModeLockObject.get(), ArcadeModeButton.get(), ArcadeModeInfo.get());
+}
+
+void ModeSelectionScript::start() {
+    if (AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get()) {
+        ads->HideBanner();
+        ads->ShowBanner(kBannerTop, kSmartBanner);
+    } else {
+        vp::log::error("ModeSelectionScript: no AdsManagerWrapper, banner skipped");
+    }
+    if (SoundManager* sound = SoundManager::Instance.get(); sound && sound->musicPlayer) {
+        sound->musicPlayer->clip = sound->gamePlayClip;
+        sound->musicPlayer->play();
+    } else {
+        vp::log::error("ModeSelectionScript: no music player");
+    }
+    const int levels = vp::prefs().getInt(keys::kLevels);
+    auto celebrate = [this](vp::ParticleEffect* particles) {
+        if (particles) particles->play();
+        if (UnlockSound && UnlockSoundClip) UnlockSound->playOneShot(UnlockSoundClip);
+    };
+    if (levels == secretBound()) celebrate(Particles1.get());
+    if (levels == arcadeBound()) celebrate(Particles2.get());
+}
+
+void ModeSelectionScript::StoryModeBtn() {
+    vp::scenes().requestLoad(vp::scenes().activeIndex() + 1);
+    vp::prefs().setInt(keys::kMode, 0);
+}
+
+void ModeSelectionScript::SecretModeBtn() {
+    if (!contentReady()) return;
+    vp::scenes().requestLoad(kSecretModeScene);
+    vp::prefs().setInt(keys::kMode, 1);
+}
+
+void ModeSelectionScript::ArcadeModeBtn() {
+    if (!contentReady()) return;
+    vp::scenes().requestLoad(kArcadeModeScene);
+    vp::prefs().setInt(keys::kMode, 2);
+    if (SoundManager* sound = SoundManager::Instance.get(); sound && sound->musicPlayer) sound->musicPlayer->pause();
+}
+
+void ModeSelectionScript::BackBtnClicked() {
+    vp::scenes().requestLoad("MainMenu");
+    if (SoundManager* sound = SoundManager::Instance.get()) sound->playButtonEffect();
+    else vp::log::error("ModeSelectionScript: no SoundManager, button sound skipped");
+}
+
+VP_REGISTER(ModeSelectionScript) {
+    type.base<vp::Behaviour>()
+        .VP_STATIC(levelNumber)
+        .VP_FIELD(SecretModeLockObject)
+        .VP_FIELD(ArcadeModeLockObject)
+        .VP_FIELD(SecretModeButton)
+        .VP_FIELD(ArcadeModeButton)
+        .VP_FIELD(SecretModeInfo)
+        .VP_FIELD(ArcadeModeInfo)
+        .VP_FIELD(Particles1)
+        .VP_FIELD(Particles2)
+        .VP_FIELD(UnlockSound)
+        .VP_FIELD(UnlockSoundClip)
+        .VP_METHOD(StoryModeBtn)
+        .VP_METHOD(SecretModeBtn)
+        .VP_METHOD(ArcadeModeBtn)
+        .VP_METHOD(BackBtnClicked);
+}
+
+}  // namespace vorthane

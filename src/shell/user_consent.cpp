@@ -1,0 +1,88 @@
+#include "shell/user_consent.h"
+
+#include <string>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/settings.h"
+#include "platform/prefs/prefs.h"
+#include "platform/reflect/registry.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/sdk/browser.h"
+#include "services/ads_manager_wrapper.h"
+#include "services/fire_base_initialization.h"
+#include "services/plugins_initialization.h"
+#include "shell/progress_keys.h"
+
+namespace vorthane {
+
+namespace {
+
+vp::Setting<std::string> kPrivacyPolicyUrl{"privacyPolicyUrl", "https://vorthane-prison.example.com/privacy"};
+
+constexpr double kSplashSeconds = 8;
+constexpr double kAfterAdSeconds = 3;
+constexpr int kLoadingScene = 1;
+
+void startAds() {
+    if (AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get()) ads->initialize(PluginsInitialization::isConsent);
+    else vp::log::error("UserConsent: no AdsManagerWrapper, ads not started");
+}
+
+}  // namespace
+
+void UserConsent::start() {
+    if (vp::prefs().hasKey(keys::kUserConsent)) {
+        startAds();
+        leave();
+    } else {
+        setPanelShown(true);
+    }
+    vp::engine().setTimeScale(1);
+}
+
+void UserConsent::Ok() {
+    // A second press while the splash runs changes nothing.
+    if (leaving_) return;
+    PluginsInitialization::isConsent = true;
+    startAds();
+    vp::prefs().setInt(keys::kUserConsent, 1);
+    if (FireBaseInitialization* analytics = FireBaseInitialization::instance.get()) analytics->LogEvent("UserConsentAccept");
+    else vp::log::error("UserConsent: no FireBaseInitialization, event dropped");
+    vp::engine().setTimeScale(1);
+    leave();
+}
+
+void UserConsent::PrivacyPolicy() { vp::sdk::browser().open(kPrivacyPolicyUrl.get()); }
+
+void UserConsent::leave() {
+    leaving_ = true;
+    setPanelShown(false);
+    if (splashLogo) splashLogo->setActive(true);
+    startRoutine(LoadMainScene(), "LoadMainScene");
+}
+
+void UserConsent::setPanelShown(bool shown) {
+    if (vp::Transform* panel = object()->transform().child(0)) panel->object()->setActive(shown);
+    else vp::log::error("UserConsent: no consent panel");
+}
+
+vp::Routine UserConsent::LoadMainScene() {
+    co_await vp::waitSeconds(kSplashSeconds);
+    if (AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get()) {
+        ads->ShowAppOpen();
+        vp::engine().setTimeScale(1);
+    }
+    co_await vp::waitSeconds(kAfterAdSeconds);
+    vp::engine().setTimeScale(1);
+    vp::scenes().requestLoad(kLoadingScene);
+}
+
+VP_REGISTER(UserConsent) {
+    type.base<vp::Behaviour>()
+        .VP_FIELD(splashLogo)
+        .VP_METHOD(Ok)
+        .VP_METHOD(PrivacyPolicy);
+}
+
+}  // namespace vorthane
