@@ -371,7 +371,7 @@ int runProgram(const std::filesystem::path& dataDir, const std::string& script, 
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(ShellRelaunchTest, TheSameDataFolderLaunchedTwiceKeepsConsent) {
+TEST(ShellRelaunchTest, TheSameDataFolderLaunchedTwiceKeepsConsentLevelsAndCash) {
     const std::filesystem::path base = std::filesystem::temp_directory_path() /
                                        ("vorthane-relaunch-" + std::to_string(::getpid()));
     std::filesystem::remove_all(base);
@@ -384,7 +384,9 @@ TEST(ShellRelaunchTest, TheSameDataFolderLaunchedTwiceKeepsConsent) {
                          "expect active Consent/ConsentPanel == true\n"
                          "click Consent/ConsentPanel/Box/OkButton\n"
                          "frames 2\n"
-                         "expect store get UserConsent == 1\n",
+                         "expect store get UserConsent == 1\n"
+                         "store set Levels int 3\n"
+                         "store set Cash int 450\n",
                          out, true),
               0)
         << out;
@@ -393,12 +395,17 @@ TEST(ShellRelaunchTest, TheSameDataFolderLaunchedTwiceKeepsConsent) {
                          "expect active Consent/ConsentPanel == false\n"
                          "expect active Consent/Splash == true\n"
                          "expect event UserConsentAccept == false\n"
+                         "expect store get Levels == 3\n"
+                         "expect store get Cash == 450\n"
                          "run 8.2\n"
-                         "expect ad showing == appOpen\n",
+                         "expect ad showing == appOpen\n"
+                         "ads close\n"
+                         "load 4\n"
+                         "expect get LevelSelection.levelNumber == 3\n",
                          out, false),
               0)
         << out;
-    EXPECT_NE(out.find("4 passed, 0 failed"), std::string::npos) << out;
+    EXPECT_NE(out.find("7 passed, 0 failed"), std::string::npos) << out;
     std::filesystem::remove_all(base);
 }
 
