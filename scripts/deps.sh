@@ -4,8 +4,9 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libglm-dev nlohmann-json3-dev libsqlite3-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           # physics
+          libbullet-dev
           # window
-          )
+          libsdl2-dev libsdl2-ttf-dev libepoxy-dev libstb-dev fonts-dejavu-core xvfb xauth libgl1-mesa-dri libsdl2-mixer-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the game and plays it. Until the window front end lands this is the headless game
-# reading driver commands from standard input (see ../shared/driver.md); extra arguments pass on.
+# Builds the game and plays it in a window (F11 toggles fullscreen). Extra arguments pass on, so
+# `./scripts/play.sh --headless --script my.vps` plays a driver script instead (../shared/driver.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh

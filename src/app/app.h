@@ -22,6 +22,8 @@ struct AppOptions {
     std::string clock;             // empty: the system clock
     bool freshData = false;
     std::string contentDir;        // empty: the built-in content folder
+    std::string screenshot;        // window: write a PNG of the window to this file, then exit
+    double screenshotAfter = 0;    // window: real seconds before that screenshot
 };
 
 // Reads the arguments after the program name ("--opt value" or "--opt=value"); false with

@@ -21,7 +21,8 @@ FadeHandler::FadeHandler() : showLogoAction_([] {}) {}
 
 void FadeHandler::FadingIn() {
     if (vp::SceneObject* o = faderObject.get()) o->setActive(true);
-    else vp::log::error("FadeHandler: no faderObject on " + object()->name);
+    else vp::log::error(std::string(vp::typeOf(this) ? vp::typeOf(this)->name : "FadeHandler") + ": no faderObject on " +
+                        object()->name);
     // The fader's fadeOut covers the screen.
     vp::fader().fadeOut(kFadeSeconds).action(showLogoAction_);
     startRoutine(FadingOut(), "FadingOut");

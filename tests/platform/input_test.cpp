@@ -426,3 +426,13 @@ TEST_F(InputTest, ScreenSizeDefaultsToTheHeadlessScreen) {
 
 }  // namespace
 }  // namespace vp
+
+// Letters that share a name with a macro parameter once went missing from the key table.
+TEST(KeyNames, EveryLetterIsNamedByItself) {
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        const std::string name(1, c);
+        auto key = vp::keyFromName(name);
+        ASSERT_TRUE(key.has_value()) << name;
+        EXPECT_EQ(vp::keyName(*key), name);
+    }
+}

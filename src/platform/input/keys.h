@@ -11,31 +11,34 @@
 #include <string_view>
 
 // The one list of keys; the enum and the name table are both generated from it.
-#define VP_INPUT_KEYS(X)                                                                        \
-    X(None)                                                                                     \
-    X(A) X(B) X(C) X(D) X(E) X(F) X(G) X(H) X(I) X(J) X(K) X(L) X(M)                            \
-    X(N) X(O) X(P) X(Q) X(R) X(S) X(T) X(U) X(V) X(W) X(X) X(Y) X(Z)                            \
-    X(Alpha0) X(Alpha1) X(Alpha2) X(Alpha3) X(Alpha4)                                           \
-    X(Alpha5) X(Alpha6) X(Alpha7) X(Alpha8) X(Alpha9)                                           \
-    X(Space) X(Return) X(Escape) X(Tab) X(Backspace) X(Delete) X(Insert)                        \
-    X(Home) X(End) X(PageUp) X(PageDown)                                                        \
-    X(UpArrow) X(DownArrow) X(LeftArrow) X(RightArrow)                                          \
-    X(LeftShift) X(RightShift) X(LeftControl) X(RightControl) X(LeftAlt) X(RightAlt)            \
-    X(LeftCommand) X(RightCommand) X(CapsLock) X(Numlock) X(ScrollLock)                         \
-    X(Print) X(Pause) X(Menu)                                                                   \
-    X(Minus) X(Equals) X(LeftBracket) X(RightBracket) X(Backslash) X(Semicolon) X(Quote)        \
-    X(BackQuote) X(Comma) X(Period) X(Slash)                                                    \
-    X(Keypad0) X(Keypad1) X(Keypad2) X(Keypad3) X(Keypad4)                                      \
-    X(Keypad5) X(Keypad6) X(Keypad7) X(Keypad8) X(Keypad9)                                      \
-    X(KeypadPeriod) X(KeypadDivide) X(KeypadMultiply) X(KeypadMinus) X(KeypadPlus)              \
-    X(KeypadEnter) X(KeypadEquals)                                                              \
-    X(F1) X(F2) X(F3) X(F4) X(F5) X(F6) X(F7) X(F8) X(F9) X(F10) X(F11) X(F12)                  \
-    X(Mouse0) X(Mouse1) X(Mouse2) X(Mouse3) X(Mouse4)                                           \
-    X(JoystickButton0) X(JoystickButton1) X(JoystickButton2) X(JoystickButton3)                 \
-    X(JoystickButton4) X(JoystickButton5) X(JoystickButton6) X(JoystickButton7)                 \
-    X(JoystickButton8) X(JoystickButton9) X(JoystickButton10) X(JoystickButton11)               \
-    X(JoystickButton12) X(JoystickButton13) X(JoystickButton14) X(JoystickButton15)             \
-    X(JoystickButton16) X(JoystickButton17) X(JoystickButton18) X(JoystickButton19)
+#define VP_INPUT_KEYS(VP_KEY_)                                                                    \
+    VP_KEY_(None) VP_KEY_(A) VP_KEY_(B) VP_KEY_(C) VP_KEY_(D) VP_KEY_(E) VP_KEY_(F) VP_KEY_(G)    \
+    VP_KEY_(H) VP_KEY_(I) VP_KEY_(J) VP_KEY_(K) VP_KEY_(L) VP_KEY_(M) VP_KEY_(N) VP_KEY_(O)       \
+    VP_KEY_(P) VP_KEY_(Q) VP_KEY_(R) VP_KEY_(S) VP_KEY_(T) VP_KEY_(U) VP_KEY_(V) VP_KEY_(W)       \
+    VP_KEY_(X) VP_KEY_(Y) VP_KEY_(Z) VP_KEY_(Alpha0) VP_KEY_(Alpha1) VP_KEY_(Alpha2)              \
+    VP_KEY_(Alpha3) VP_KEY_(Alpha4) VP_KEY_(Alpha5) VP_KEY_(Alpha6) VP_KEY_(Alpha7)               \
+    VP_KEY_(Alpha8) VP_KEY_(Alpha9) VP_KEY_(Space) VP_KEY_(Return) VP_KEY_(Escape)                \
+    VP_KEY_(Tab) VP_KEY_(Backspace) VP_KEY_(Delete) VP_KEY_(Insert) VP_KEY_(Home) VP_KEY_(End)    \
+    VP_KEY_(PageUp) VP_KEY_(PageDown) VP_KEY_(UpArrow) VP_KEY_(DownArrow) VP_KEY_(LeftArrow)      \
+    VP_KEY_(RightArrow) VP_KEY_(LeftShift) VP_KEY_(RightShift) VP_KEY_(LeftControl)               \
+    VP_KEY_(RightControl) VP_KEY_(LeftAlt) VP_KEY_(RightAlt) VP_KEY_(LeftCommand)                 \
+    VP_KEY_(RightCommand) VP_KEY_(CapsLock) VP_KEY_(Numlock) VP_KEY_(ScrollLock)                  \
+    VP_KEY_(Print) VP_KEY_(Pause) VP_KEY_(Menu) VP_KEY_(Minus) VP_KEY_(Equals)                    \
+    VP_KEY_(LeftBracket) VP_KEY_(RightBracket) VP_KEY_(Backslash) VP_KEY_(Semicolon)              \
+    VP_KEY_(Quote) VP_KEY_(BackQuote) VP_KEY_(Comma) VP_KEY_(Period) VP_KEY_(Slash)               \
+    VP_KEY_(Keypad0) VP_KEY_(Keypad1) VP_KEY_(Keypad2) VP_KEY_(Keypad3) VP_KEY_(Keypad4)          \
+    VP_KEY_(Keypad5) VP_KEY_(Keypad6) VP_KEY_(Keypad7) VP_KEY_(Keypad8) VP_KEY_(Keypad9)          \
+    VP_KEY_(KeypadPeriod) VP_KEY_(KeypadDivide) VP_KEY_(KeypadMultiply) VP_KEY_(KeypadMinus)      \
+    VP_KEY_(KeypadPlus) VP_KEY_(KeypadEnter) VP_KEY_(KeypadEquals) VP_KEY_(F1) VP_KEY_(F2)        \
+    VP_KEY_(F3) VP_KEY_(F4) VP_KEY_(F5) VP_KEY_(F6) VP_KEY_(F7) VP_KEY_(F8) VP_KEY_(F9)           \
+    VP_KEY_(F10) VP_KEY_(F11) VP_KEY_(F12) VP_KEY_(Mouse0) VP_KEY_(Mouse1) VP_KEY_(Mouse2)        \
+    VP_KEY_(Mouse3) VP_KEY_(Mouse4) VP_KEY_(JoystickButton0) VP_KEY_(JoystickButton1)             \
+    VP_KEY_(JoystickButton2) VP_KEY_(JoystickButton3) VP_KEY_(JoystickButton4)                    \
+    VP_KEY_(JoystickButton5) VP_KEY_(JoystickButton6) VP_KEY_(JoystickButton7)                    \
+    VP_KEY_(JoystickButton8) VP_KEY_(JoystickButton9) VP_KEY_(JoystickButton10)                   \
+    VP_KEY_(JoystickButton11) VP_KEY_(JoystickButton12) VP_KEY_(JoystickButton13)                 \
+    VP_KEY_(JoystickButton14) VP_KEY_(JoystickButton15) VP_KEY_(JoystickButton16)                 \
+    VP_KEY_(JoystickButton17) VP_KEY_(JoystickButton18) VP_KEY_(JoystickButton19)
 
 namespace vp {
 

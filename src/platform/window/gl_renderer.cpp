@@ -1,0 +1,601 @@
+#include "platform/window/gl_renderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <set>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/object.h"
+#include "platform/engine/transform.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/transition/fader.h"
+#include "platform/window/ui_draw_list.h"
+
+namespace vp::window {
+namespace {
+
+// ---- Shaders: one body, the #version line picked at load ----------------------------------
+
+constexpr const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+out vec3 vNormal;
+void main() {
+    vNormal = uNormalMatrix * aNormal;
+    gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* kLitFragment = R"(
+in vec3 vNormal;
+uniform vec4 uColour;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColour;
+uniform vec3 uAmbient;
+uniform float uLightStrength;
+uniform float uEmission;
+out vec4 fragColour;
+void main() {
+    float facing = max(dot(normalize(vNormal), -uLightDirection), 0.0);
+    vec3 light = (uAmbient + uLightColour * facing) * uLightStrength;
+    fragColour = vec4(uColour.rgb * light + uColour.rgb * uEmission, uColour.a);
+}
+)";
+
+constexpr const char* kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColour;
+layout(location = 3) in vec2 aOffset;
+layout(location = 4) in vec3 aCorner;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColour;
+out vec2 vOffset;
+out vec3 vCorner;
+void main() {
+    vUv = aUv;
+    vColour = aColour;
+    vOffset = aOffset;
+    vCorner = aCorner;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColour;
+in vec2 vOffset;
+in vec3 vCorner;  // half width, half height, corner radius
+uniform sampler2D uTexture;
+out vec4 fragColour;
+void main() {
+    vec4 colour = vColour * texture(uTexture, vUv);
+    if (vCorner.z > 0.0) {
+        // Distance outside the rounded rectangle; a one-pixel ramp smooths the edge.
+        vec2 q = abs(vOffset) - (vCorner.xy - vCorner.z);
+        float outside = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vCorner.z;
+        colour.a *= clamp(0.5 - outside, 0.0, 1.0);
+    }
+    fragColour = colour;
+}
+)";
+
+GLuint compileShader(GLenum kind, const char* body, bool es) {
+    const char* header = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+    const char* sources[] = {header, body};
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 2, sources, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char text[1024] = {};
+        glGetShaderInfoLog(shader, sizeof text, nullptr, text);
+        log::error(std::string("window: a shader did not compile: ") + text);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint linkProgram(const char* vertex, const char* fragment, bool es) {
+    GLuint vs = compileShader(GL_VERTEX_SHADER, vertex, es);
+    GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragment, es);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char text[1024] = {};
+        glGetProgramInfoLog(program, sizeof text, nullptr, text);
+        log::error(std::string("window: a shader program did not link: ") + text);
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+// ---- Meshes built from primitives ---------------------------------------------------------
+
+struct MeshVertex {
+    float px, py, pz, nx, ny, nz;
+};
+
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint32_t> indices;
+};
+
+// One point of a profile turned around +Y: radius, height and the profile's normal.
+struct ProfilePoint {
+    float radius, y, normalRadial, normalY;
+};
+
+void lathe(MeshData& mesh, const std::vector<ProfilePoint>& profile, int segments = 32) {
+    const float pi = std::numbers::pi_v<float>;
+    uint32_t base = static_cast<uint32_t>(mesh.vertices.size());
+    for (const ProfilePoint& p : profile)
+        for (int s = 0; s <= segments; ++s) {
+            float a = 2.0f * pi * s / segments;
+            float c = std::cos(a), sn = std::sin(a);
+            Vec3 n = glm::normalize(Vec3(p.normalRadial * c, p.normalY, p.normalRadial * sn));
+            mesh.vertices.push_back({p.radius * c, p.y, p.radius * sn, n.x, n.y, n.z});
+        }
+    uint32_t ring = static_cast<uint32_t>(segments + 1);
+    for (uint32_t i = 0; i + 1 < profile.size(); ++i)
+        for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
+            uint32_t a = base + i * ring + s, b = a + ring;
+            mesh.indices.insert(mesh.indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+        }
+}
+
+// A half-sphere profile of `radius` around height `centreY`, from angle `from` to `to` (radians,
+// -pi/2 bottom .. pi/2 top).
+void arc(std::vector<ProfilePoint>& out, float radius, float centreY, float from, float to, int steps) {
+    for (int i = 0; i <= steps; ++i) {
+        float a = from + (to - from) * i / steps;
+        out.push_back({radius * std::cos(a), centreY + radius * std::sin(a), std::cos(a), std::sin(a)});
+    }
+}
+
+MeshData buildMesh(MeshPrimitive kind) {
+    const float half = std::numbers::pi_v<float> / 2;
+    MeshData m;
+    switch (kind) {
+        case MeshPrimitive::Box: {
+            // Unit cube: each face its own four corners so the normals stay flat.
+            const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+            for (const Vec3& n : normals) {
+                Vec3 u = std::abs(n.y) > 0.5f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
+                Vec3 v = glm::cross(n, u);
+                uint32_t base = static_cast<uint32_t>(m.vertices.size());
+                for (int k = 0; k < 4; ++k) {
+                    float su = (k == 1 || k == 2) ? 0.5f : -0.5f, sv = k >= 2 ? 0.5f : -0.5f;
+                    Vec3 p = n * 0.5f + u * su + v * sv;
+                    m.vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z});
+                }
+                m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            }
+            break;
+        }
+        case MeshPrimitive::Sphere: {
+            std::vector<ProfilePoint> p;
+            arc(p, 0.5f, 0.0f, -half, half, 16);
+            lathe(m, p);
+            break;
+        }
+        case MeshPrimitive::Capsule: {
+            // Radius 0.5, height 2: two half-spheres joined by a cylinder.
+            std::vector<ProfilePoint> p;
+            arc(p, 0.5f, -0.5f, -half, 0.0f, 8);
+            arc(p, 0.5f, 0.5f, 0.0f, half, 8);
+            lathe(m, p);
+            break;
+        }
+        case MeshPrimitive::Cylinder: {
+            // Radius 0.5, height 2, with flat caps.
+            lathe(m, {{0.5f, -1.0f, 1, 0}, {0.5f, 1.0f, 1, 0}});
+            lathe(m, {{0.0f, 1.0f, 0, 1}, {0.5f, 1.0f, 0, 1}});
+            lathe(m, {{0.5f, -1.0f, 0, -1}, {0.0f, -1.0f, 0, -1}});
+            break;
+        }
+        case MeshPrimitive::Plane: {
+            // 10 x 10 on the XZ plane, facing +Y.
+            m.vertices = {{-5, 0, -5, 0, 1, 0}, {5, 0, -5, 0, 1, 0}, {5, 0, 5, 0, 1, 0}, {-5, 0, 5, 0, 1, 0}};
+            m.indices = {0, 1, 2, 0, 2, 3};
+            break;
+        }
+    }
+    return m;
+}
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+};
+
+GpuMesh upload(const MeshData& data) {
+    GpuMesh g;
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
+    g.count = static_cast<GLsizei>(data.indices.size());
+    return g;
+}
+
+// ---- Textures -----------------------------------------------------------------------------
+
+GLuint makeTexture(int w, int h, const void* rgba, int rowPixels) {
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowPixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return tex;
+}
+
+// A rendered text: its texture and size in pixels, and the frame it was last drawn in.
+struct TextTexture {
+    GLuint texture = 0;
+    int width = 0, height = 0;
+    uint64_t lastFrame = 0;
+};
+
+// Texts not drawn for this many frames give their texture back.
+constexpr uint64_t kTextKeepFrames = 120;
+
+}  // namespace
+
+struct GlRenderer::State {
+    bool ready = false;
+    std::string fontDir, contentDir;
+    GLuint litProgram = 0, uiProgram = 0;
+    GLint litModel = -1, litViewProjection = -1, litNormalMatrix = -1, litColour = -1, litLightDirection = -1,
+          litLightColour = -1, litAmbient = -1, litLightStrength = -1, litEmission = -1;
+    GLint uiScreen = -1, uiTexture = -1;
+    std::map<MeshPrimitive, GpuMesh> meshes;
+    GLuint uiVao = 0, uiVbo = 0;
+    GLuint white = 0;
+    std::map<std::tuple<int, bool, bool>, TTF_Font*> fonts;
+    std::unordered_map<std::string, TextTexture> texts;
+    std::unordered_map<std::string, GLuint> images;  // by path; 0 when it could not be read
+    std::set<std::string> reported;
+    uint64_t frame = 0;
+    std::vector<UiVertex> batch;
+    GLuint batchTexture = 0;
+
+    TTF_Font* font(int size, bool bold, bool mono) {
+        auto key = std::make_tuple(size, bold, mono);
+        if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+        std::string file = fontDir + "/DejaVuSans" + (mono ? "Mono" : "") + (bold ? "-Bold" : "") + ".ttf";
+        TTF_Font* f = TTF_OpenFont(file.c_str(), size);
+        if (!f && reported.insert(file).second) log::error("window: cannot open the font " + file + ": " + TTF_GetError());
+        fonts[key] = f;
+        return f;
+    }
+
+    const TextTexture* text(const UiDrawItem& item, int wrapWidth) {
+        std::string key = item.text;
+        key += '\x1f' + std::to_string(item.pixelSize) + (item.bold ? "b" : "") + (item.mono ? "m" : "") + '/' +
+               std::to_string(wrapWidth) + '/' + std::to_string(static_cast<int>(item.alignment));
+        if (auto it = texts.find(key); it != texts.end()) {
+            it->second.lastFrame = frame;
+            return &it->second;
+        }
+        TTF_Font* f = font(item.pixelSize, item.bold, item.mono);
+        if (!f) return nullptr;
+        int column = static_cast<int>(item.alignment) % 3;
+        TTF_SetFontWrappedAlign(f, column == 0 ? TTF_WRAPPED_ALIGN_LEFT
+                                   : column == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                                                 : TTF_WRAPPED_ALIGN_RIGHT);
+        SDL_Surface* rendered =
+            TTF_RenderUTF8_Blended_Wrapped(f, item.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapWidth));
+        if (!rendered) return nullptr;
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(rendered);
+        if (!rgba) return nullptr;
+        TextTexture t;
+        t.width = rgba->w;
+        t.height = rgba->h;
+        t.texture = makeTexture(rgba->w, rgba->h, rgba->pixels, rgba->pitch / 4);
+        t.lastFrame = frame;
+        SDL_FreeSurface(rgba);
+        return &texts.emplace(std::move(key), t).first->second;
+    }
+
+    GLuint image(const std::string& path) {
+        if (path.empty()) return white;
+        if (auto it = images.find(path); it != images.end()) return it->second ? it->second : white;
+        std::string file = !path.empty() && path[0] == '/' ? path : contentDir + "/" + path;
+        int w = 0, h = 0, channels = 0;
+        unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &channels, 4);
+        GLuint tex = 0;
+        if (pixels) {
+            // Image files start at the top row; the UI's texture coordinates start at the bottom.
+            std::vector<unsigned char> flipped(static_cast<size_t>(w) * h * 4);
+            for (int y = 0; y < h; ++y)
+                std::copy_n(pixels + static_cast<size_t>(h - 1 - y) * w * 4, static_cast<size_t>(w) * 4,
+                            flipped.data() + static_cast<size_t>(y) * w * 4);
+            stbi_image_free(pixels);
+            tex = makeTexture(w, h, flipped.data(), w);
+        } else if (path.find('.') != std::string::npos) {
+            // Names without an extension are render targets or downloads still to come.
+            log::error("window: cannot read the picture " + file);
+        }
+        images[path] = tex;
+        return tex ? tex : white;
+    }
+
+    void flush() {
+        if (batch.empty()) return;
+        glBindTexture(GL_TEXTURE_2D, batchTexture);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(UiVertex)), batch.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.size()));
+        batch.clear();
+    }
+
+    void useTexture(GLuint texture) {
+        if (texture != batchTexture) {
+            flush();
+            batchTexture = texture;
+        }
+    }
+
+    void drawCameras(int width, int height) {
+        std::vector<Camera*> cameras;
+        for (Camera* c : Camera::allCameras())
+            if (c->targetTexture.empty()) cameras.push_back(c);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_CULL_FACE);  // primitives are seen from inside too (rooms, planes from below)
+        glClearColor(0.169f, 0.184f, 0.2f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (cameras.empty()) return;
+
+        std::vector<MeshRenderer*> renderers = engine().findObjectsOfType<MeshRenderer>();
+        Light* sun = Light::main();
+        Vec3 lightDir = sun ? sun->direction() : glm::normalize(Vec3(0.3f, -1.0f, 0.5f));
+        Color lc = sun ? sun->color : Color{1, 0.97f, 0.92f, 1};
+        float li = sun ? sun->intensity : 1.0f;
+        Color ambient = sun ? sun->ambientColor : Color{0.35f, 0.37f, 0.4f, 1};
+        float aspect = height > 0 ? static_cast<float>(width) / height : Camera::kDefaultAspect;
+
+        glUseProgram(litProgram);
+        glUniform3f(litLightDirection, lightDir.x, lightDir.y, lightDir.z);
+        glUniform3f(litLightColour, lc.r * li, lc.g * li, lc.b * li);
+        glUniform3f(litAmbient, ambient.r, ambient.g, ambient.b);
+        for (Camera* camera : cameras) {
+            Color cc = camera->clearColor;
+            glClearColor(cc.r, cc.g, cc.b, cc.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            Mat4 viewProjection = camera->projectionMatrix(aspect) * camera->viewMatrix();
+            glUniformMatrix4fv(litViewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+            for (MeshRenderer* r : renderers) {
+                if (!r->isVisible()) continue;
+                const Material& m = r->activeMaterial();
+                Mat4 model = r->transform().localToWorldMatrix();
+                glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+                glUniformMatrix4fv(litModel, 1, GL_FALSE, &model[0][0]);
+                glUniformMatrix3fv(litNormalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+                glUniform4f(litColour, m.color.r, m.color.g, m.color.b, m.color.a);
+                glUniform1f(litLightStrength, m.hasProperty("_LightStrength") ? m.getFloat("_LightStrength") : 1.0f);
+                glUniform1f(litEmission, m.getFloat("_Emission"));
+                const GpuMesh& mesh = meshes[r->mesh];
+                glBindVertexArray(mesh.vao);
+                glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
+            }
+        }
+        glBindVertexArray(0);
+    }
+
+    void drawUi(int width, int height) {
+        glDisable(GL_DEPTH_TEST);
+        glUseProgram(uiProgram);
+        glUniform2f(uiScreen, static_cast<float>(width), static_cast<float>(height));
+        glUniform1i(uiTexture, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(uiVao);
+        batchTexture = white;
+        for (const UiDrawItem& item : buildUiDrawList()) {
+            if (item.kind == UiDrawKind::Quad) {
+                useTexture(image(item.texture));
+                appendQuadTriangles(item, batch);
+                continue;
+            }
+            int wrap = std::max(1, static_cast<int>(std::lround(item.rect.size().x)));
+            const TextTexture* t = text(item, wrap);
+            if (!t) continue;
+            int column = static_cast<int>(item.alignment) % 3, row = static_cast<int>(item.alignment) / 3;
+            float x = column == 0 ? item.rect.min.x
+                    : column == 1 ? item.rect.centre().x - t->width * 0.5f
+                                  : item.rect.max.x - t->width;
+            float y = row == 0 ? item.rect.max.y - t->height
+                    : row == 1 ? item.rect.centre().y - t->height * 0.5f
+                               : item.rect.min.y;
+            x = std::round(x);
+            y = std::round(y);
+            useTexture(t->texture);
+            UiDrawItem quad;
+            quad.rect = {{x, y}, {x + t->width, y + t->height}};
+            quad.colour = item.colour;
+            // The text's first row is its top: flip the texture coordinates with the rectangle.
+            size_t first = batch.size();
+            appendQuadTriangles(quad, batch);
+            for (size_t i = first; i < batch.size(); ++i) batch[i].v = 1.0f - batch[i].v;
+        }
+        Fader& f = fader();
+        if (f.alpha() > 0.0f) {
+            useTexture(white);
+            UiDrawItem cover;
+            cover.rect = {{0.0f, 0.0f}, {static_cast<float>(width), static_cast<float>(height)}};
+            cover.colour = f.colour();
+            cover.colour.a *= f.alpha();
+            appendQuadTriangles(cover, batch);
+        }
+        flush();
+        glBindVertexArray(0);
+    }
+
+    void dropStaleTexts() {
+        for (auto it = texts.begin(); it != texts.end();) {
+            if (frame - it->second.lastFrame > kTextKeepFrames) {
+                glDeleteTextures(1, &it->second.texture);
+                it = texts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+};
+
+GlRenderer::GlRenderer() : state_(std::make_unique<State>()) {}
+
+GlRenderer::~GlRenderer() {
+    State& s = *state_;
+    for (auto& [key, f] : s.fonts)
+        if (f) TTF_CloseFont(f);
+    if (!s.ready) return;
+    for (auto& [key, t] : s.texts) glDeleteTextures(1, &t.texture);
+    for (auto& [key, t] : s.images)
+        if (t) glDeleteTextures(1, &t);
+    for (auto& [kind, m] : s.meshes) {
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+        glDeleteVertexArrays(1, &m.vao);
+    }
+    glDeleteTextures(1, &s.white);
+    glDeleteBuffers(1, &s.uiVbo);
+    glDeleteVertexArrays(1, &s.uiVao);
+    glDeleteProgram(s.litProgram);
+    glDeleteProgram(s.uiProgram);
+}
+
+bool GlRenderer::init(bool es, const std::string& fontDir, const std::string& contentDir) {
+    State& s = *state_;
+    s.fontDir = fontDir;
+    s.contentDir = contentDir;
+    s.litProgram = linkProgram(kLitVertex, kLitFragment, es);
+    s.uiProgram = linkProgram(kUiVertex, kUiFragment, es);
+    if (!s.litProgram || !s.uiProgram) return false;
+    s.litModel = glGetUniformLocation(s.litProgram, "uModel");
+    s.litViewProjection = glGetUniformLocation(s.litProgram, "uViewProjection");
+    s.litNormalMatrix = glGetUniformLocation(s.litProgram, "uNormalMatrix");
+    s.litColour = glGetUniformLocation(s.litProgram, "uColour");
+    s.litLightDirection = glGetUniformLocation(s.litProgram, "uLightDirection");
+    s.litLightColour = glGetUniformLocation(s.litProgram, "uLightColour");
+    s.litAmbient = glGetUniformLocation(s.litProgram, "uAmbient");
+    s.litLightStrength = glGetUniformLocation(s.litProgram, "uLightStrength");
+    s.litEmission = glGetUniformLocation(s.litProgram, "uEmission");
+    s.uiScreen = glGetUniformLocation(s.uiProgram, "uScreen");
+    s.uiTexture = glGetUniformLocation(s.uiProgram, "uTexture");
+
+    for (MeshPrimitive kind : {MeshPrimitive::Box, MeshPrimitive::Sphere, MeshPrimitive::Capsule,
+                               MeshPrimitive::Cylinder, MeshPrimitive::Plane})
+        s.meshes[kind] = upload(buildMesh(kind));
+
+    glGenVertexArrays(1, &s.uiVao);
+    glGenBuffers(1, &s.uiVbo);
+    glBindVertexArray(s.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(2 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(4 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(8 * sizeof(float)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(10 * sizeof(float)));
+    glBindVertexArray(0);
+
+    const unsigned char whitePixel[4] = {255, 255, 255, 255};
+    s.white = makeTexture(1, 1, whitePixel, 1);
+    s.ready = s.font(32, false, false) != nullptr;
+    return s.ready;
+}
+
+void GlRenderer::draw(int width, int height) {
+    State& s = *state_;
+    if (!s.ready || width <= 0 || height <= 0) return;
+    ++s.frame;
+    glViewport(0, 0, width, height);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    s.drawCameras(width, height);
+    s.drawUi(width, height);
+    s.dropStaleTexts();
+}
+
+bool GlRenderer::writeScreenshot(const std::string& path, int width, int height) const {
+    if (width <= 0 || height <= 0) return false;
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL reads bottom row first; a PNG starts at the top. The window is opaque.
+    std::vector<unsigned char> rows(pixels.size());
+    size_t stride = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(pixels.data() + static_cast<size_t>(height - 1 - y) * stride, stride, rows.data() + y * stride);
+    for (size_t i = 3; i < rows.size(); i += 4) rows[i] = 255;
+    if (!stbi_write_png(path.c_str(), width, height, 4, rows.data(), static_cast<int>(stride))) {
+        log::error("window: cannot write the screenshot " + path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vp::window

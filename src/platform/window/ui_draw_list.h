@@ -1,0 +1,59 @@
+// The UI model as a list of things to draw, back to front, in screen pixels (bottom-left
+// origin, +Y up). Built from the live canvases without touching a GPU, so the window's picture
+// of the UI can be checked headless.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/math.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
+
+namespace vp::window {
+
+// What an entry draws.
+enum class UiDrawKind : uint8_t { Quad, Text };
+
+// One element to draw.
+struct UiDrawItem {
+    UiDrawKind kind = UiDrawKind::Quad;
+    ScreenRect rect;               // screen pixels
+    Color colour;                  // colour x tint x canvas-group alpha
+    std::string texture;           // Quad: texture file relative to the content folder, "" for none
+    bool filled = false;           // Quad: drawn only up to fillAmount
+    FillMethod fillMethod = FillMethod::Horizontal;
+    float fillAmount = 1.0f;       // 0..1
+    int fillOrigin = 0;
+    bool fillClockwise = true;
+    float cornerRadius = 0.0f;     // Quad: rounded corners in screen pixels (0: square)
+    std::string text;              // Text: what is shown
+    int pixelSize = 0;             // Text: font size in screen pixels
+    bool bold = false;             // Text: the bold face
+    bool mono = false;             // Text: the monospaced face
+    TextAnchor alignment = TextAnchor::UpperLeft;
+};
+
+// Every visible element of every live root canvas: canvases by sort order (then hierarchy
+// order), elements parent first, children in order. Nested canvases with overrideSorting are
+// sorted on their own. Fully transparent elements and empty texts are left out. Plain coloured
+// images smaller than the screen are panels and buttons: they get rounded corners
+// (kCornerRadius reference pixels, at most half their shorter side).
+std::vector<UiDrawItem> buildUiDrawList();
+// The corner radius of panels and buttons, in reference pixels.
+inline constexpr float kCornerRadius = 16.0f;
+
+// One vertex of the UI's triangles: screen pixels, texture coordinates, colour, and for rounded
+// corners the offset from the rectangle's centre, its half size and the radius.
+struct UiVertex {
+    float x, y, u, v;
+    float r, g, b, a;
+    float cx = 0, cy = 0, halfW = 0, halfH = 0, radius = 0;
+};
+
+// The triangles of a quad entry, its fill applied (horizontal and vertical fills crop the
+// rectangle from their origin; radial fills sweep from theirs), appended to `out`.
+void appendQuadTriangles(const UiDrawItem& item, std::vector<UiVertex>& out);
+
+}  // namespace vp::window

@@ -1,0 +1,26 @@
+// The desktop front end: an SDL2 window with an OpenGL 3.3 core picture (shaders that also fit
+// OpenGL ES 3.0), real keyboard, mouse, touch and controller input, and the frame loop.
+#pragma once
+
+#include <string>
+
+namespace vp {
+
+// How the window opens and when it closes by itself.
+struct WindowOptions {
+    int width = 1280;              // initial client size in pixels (landscape 16:9)
+    int height = 720;
+    bool fullscreen = false;       // start in desktop fullscreen (F11 toggles it)
+    bool vsync = true;             // wait for the display between frames
+    bool glES = false;             // an OpenGL ES 3.0 context, as on Android (always there)
+    std::string title = "Vorthane Prison";
+    std::string screenshotPath;    // non-empty: write a PNG of the window, then close
+    double screenshotAfter = 0;    // real seconds after start-up for that screenshot
+};
+
+// Opens the window and runs the game in it until the window closes, engine().quitRequested()
+// or a requested screenshot is written. Returns the exit status (0 fine, 1 no window or GL,
+// 2 the screenshot could not be written). The scene to show is loaded by the caller.
+int runWindow(const WindowOptions& options);
+
+}  // namespace vp
