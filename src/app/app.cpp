@@ -12,7 +12,9 @@
 
 #include "app/driver.h"
 #include "app/script_text.h"
+#include "app/window_script.h"
 #include "platform/animation/animation_system.h"
+#include "platform/physics/physics.h"
 #include "platform/audio/audio_system.h"
 #include "platform/render/render_system.h"
 #include "platform/sdk/services.h"
@@ -239,6 +241,7 @@ void installFrameSystems(Driver& driver) {
     // The platform's own systems: UI events after the frame's input is latched, then the
     // animators, the picture, the fader and the sound.
     installEventSystem();
+    installPhysics();
     installAnimation();
     installRender();
     installFader();
@@ -311,7 +314,8 @@ int runApp(int argc, char** argv) {
         // VORTHANE_GL=es tries the OpenGL ES 3.0 path of phones on a desktop.
         const char* gl = std::getenv("VORTHANE_GL");
         window.glES = gl && std::string_view(gl) == "es";
-        status = runWindow(window);
+        // A --script in the window runs one line a frame ('-', the default, means none).
+        status = opt.script == "-" ? runWindow(window) : runWindowScript(driver, opt.script, window, std::cout);
     }
 
     engine().reset();  // the objects' disabled and destroyed hooks, as when the game closes

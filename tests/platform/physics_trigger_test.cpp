@@ -25,12 +25,15 @@ std::vector<std::string>& events() {
 // Writes "<object>+<other>" on enter and "<object>-<other>" on exit.
 class TriggerLog : public Behaviour {
 public:
-    std::function<void(Collider*)> whenEntered;
+    std::function<void(Collider*)> whenEntered, whenExited;
     void onTriggerEnter(Collider* other) override {
         events().push_back(object()->name + "+" + other->object()->name);
         if (whenEntered) whenEntered(other);
     }
-    void onTriggerExit(Collider* other) override { events().push_back(object()->name + "-" + other->object()->name); }
+    void onTriggerExit(Collider* other) override {
+        events().push_back(object()->name + "-" + other->object()->name);
+        if (whenExited) whenExited(other);
+    }
 };
 
 using Events = std::vector<std::string>;
@@ -219,6 +222,24 @@ TEST_F(PhysicsTriggerTest, AHookThatDestroysTheVisitorAtOnceEndsTheContactThere)
     step();
     EXPECT_EQ(take(), Events{});
     EXPECT_EQ(Physics::colliderCount(), 1);
+}
+
+TEST_F(PhysicsTriggerTest, AVisitorDestroyedByAnotherExitHookStillGetsItsExitOnce) {
+    SceneObject* a = visitor("A");
+    SceneObject* b = visitor("B");
+    a->transform().setPosition(Vec3(0));
+    b->transform().setPosition(Vec3(0.2f, 0, 0));
+    step();
+    take();
+    zone->object()->getComponent<TriggerLog>()->whenExited = [b](Collider* other) {
+        if (other->object()->name == "A") engine().destroyImmediate(b);
+    };
+    a->transform().setPosition(Vec3(0, 9, 0));
+    b->transform().setPosition(Vec3(0, -9, 0));
+    step();
+    EXPECT_EQ(take(), (Events{"Zone-A", "Zone-B", "A-Zone"}));
+    step();
+    EXPECT_EQ(take(), Events{});
 }
 
 TEST_F(PhysicsTriggerTest, KinematicCharacterMovesSetOffTriggersAtTheNextStep) {

@@ -171,6 +171,12 @@ public:
                 ++it;
             }
         }
+        // Exits of this step still waiting for their turn go out now, too.
+        for (auto& p : pendingExits_)
+            if (p.first == c || p.second == c) {
+                ended.push_back(p);
+                p = {nullptr, nullptr};
+            }
         for (auto& [a, b] : ended) deliver(a, b, false);
     }
 
@@ -442,16 +448,23 @@ public:
         for (auto& [key, p] : now)
             if (!pairs_.count(key)) enters.push_back(p);
         pairs_ = std::move(now);
-        for (auto& [a, b] : exits) deliverIfLive(a->serial(), b->serial(), false);
-        for (auto& [a, b] : enters) deliverIfLive(a->serial(), b->serial(), true);
+        pendingExits_ = std::move(exits);
+        for (size_t i = 0; i < pendingExits_.size(); ++i) {
+            auto [a, b] = pendingExits_[i];
+            if (!a) continue;  // already told, when one of them left the world
+            pendingExits_[i] = {nullptr, nullptr};
+            deliver(a, b, false);
+        }
+        pendingExits_.clear();
+        for (auto& [a, b] : enters) enterIfStanding(a->serial(), b->serial());
     }
 
-    // Hooks may switch colliders off as they run; a pair is told only while both are live.
-    void deliverIfLive(uint64_t a, uint64_t b, bool enter) {
+    // Hooks may switch colliders off as they run; an enter is told only while the pair stands.
+    void enterIfStanding(uint64_t a, uint64_t b) {
         auto ia = colliders_.find(a), ib = colliders_.find(b);
         if (ia == colliders_.end() || ib == colliders_.end()) return;
-        if (enter && !pairs_.count({std::min(a, b), std::max(a, b)})) return;
-        deliver(ia->second, ib->second, enter);
+        if (!pairs_.count({std::min(a, b), std::max(a, b)})) return;
+        deliver(ia->second, ib->second, true);
     }
 
     static void receivers(Collider* c, std::vector<Ref<Behaviour>>& out) {
@@ -644,6 +657,7 @@ private:
     std::map<uint64_t, Collider*> colliders_;            // live, in creation order
     std::map<Rigidbody*, Rigidbody*> bodies_;
     std::map<std::pair<uint64_t, uint64_t>, std::pair<Collider*, Collider*>> pairs_;  // trigger contacts
+    std::vector<std::pair<Collider*, Collider*>> pendingExits_;  // exits of the step being told
 };
 
 namespace {

@@ -27,8 +27,10 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_effect.h"
 #include "platform/transition/fader.h"
 #include "platform/window/ui_draw_list.h"
+#include "platform/window/world_effects.h"
 
 namespace vp::window {
 namespace {
@@ -100,6 +102,43 @@ void main() {
         colour.a *= clamp(0.5 - outside, 0.0, 1.0);
     }
     fragColour = colour;
+}
+)";
+
+// The camera's image filter over its picture: one full-screen triangle sampling a copy of it.
+constexpr const char* kPostVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kPostFragment = R"(
+in vec2 vUv;
+uniform sampler2D uPicture;
+uniform int uMode;         // 0 night vision, 1 grayscale, 2 vignette, 3 edge flash, 4 tint
+uniform vec4 uColour;
+uniform float uIntensity;
+uniform float uGrain;
+uniform float uVignette;
+uniform float uSeed;
+out vec4 fragColour;
+float noise(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233)) + uSeed) * 43758.5453); }
+void main() {
+    vec3 c = texture(uPicture, vUv).rgb;
+    float luma = dot(c, vec3(0.299, 0.587, 0.114));
+    vec3 effect = c;
+    if (uMode == 0) effect = uColour.rgb * min(luma * 1.6 + 0.08, 1.0);
+    else if (uMode == 1) effect = vec3(luma);
+    else if (uMode == 4) effect = c * uColour.rgb;
+    vec2 d = vUv - 0.5;
+    float edge = smoothstep(0.25, 0.75, length(d) * 1.41421);
+    if (uMode == 3) effect = mix(c, uColour.rgb, edge * uColour.a);
+    effect += (noise(gl_FragCoord.xy) - 0.5) * uGrain;
+    effect *= 1.0 - uVignette * edge;
+    fragColour = vec4(mix(c, clamp(effect, 0.0, 1.0), uIntensity), 1.0);
 }
 )";
 
@@ -304,6 +343,10 @@ struct GlRenderer::State {
     GLint litModel = -1, litViewProjection = -1, litNormalMatrix = -1, litColour = -1, litLightDirection = -1,
           litLightColour = -1, litAmbient = -1, litLightStrength = -1, litEmission = -1;
     GLint uiScreen = -1, uiTexture = -1;
+    GLuint postProgram = 0, postVao = 0, postPicture = 0;
+    int postWidth = 0, postHeight = 0;
+    GLint postMode = -1, postColour = -1, postIntensity = -1, postGrain = -1, postVignette = -1, postSeed = -1,
+          postTexture = -1;
     std::map<MeshPrimitive, GpuMesh> meshes;
     GLuint uiVao = 0, uiVbo = 0;
     GLuint white = 0;
@@ -437,11 +480,43 @@ struct GlRenderer::State {
                 glBindVertexArray(mesh.vao);
                 glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
             }
+            drawBlobShadows(renderers);
+            drawParticles(viewProjection, width, height);
+            if (auto pass = postPassFor(*camera)) drawPostPass(*pass, width, height);
+            glUseProgram(litProgram);
+            glEnable(GL_DEPTH_TEST);
         }
         glBindVertexArray(0);
     }
 
-    void drawUi(int width, int height) {
+    // Soft round shadows: dark translucent discs that write no depth, on the lit program.
+    void drawBlobShadows(const std::vector<MeshRenderer*>& renderers) {
+        const GpuMesh& disc = meshes[MeshPrimitive::Cylinder];
+        bool any = false;
+        for (MeshRenderer* r : renderers) {
+            for (const ShadowDisc& d : blobShadowDiscs(*r)) {
+                if (!any) {
+                    glDepthMask(GL_FALSE);
+                    glBindVertexArray(disc.vao);
+                    glUniform1f(litLightStrength, 0.0f);
+                    glUniform1f(litEmission, 0.0f);
+                    any = true;
+                }
+                glm::mat3 normalMatrix(1.0f);
+                glUniformMatrix4fv(litModel, 1, GL_FALSE, &d.model[0][0]);
+                glUniformMatrix3fv(litNormalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+                glUniform4f(litColour, 0.0f, 0.0f, 0.0f, d.alpha);
+                glDrawElements(GL_TRIANGLES, disc.count, GL_UNSIGNED_INT, nullptr);
+            }
+        }
+        if (any) glDepthMask(GL_TRUE);
+    }
+
+    // Playing particle effects as round camera-facing sprites, on the UI program over the meshes.
+    void drawParticles(const Mat4& viewProjection, int width, int height) {
+        std::vector<Billboard> sprites;
+        for (ParticleEffect* e : ParticleEffect::liveEffects()) appendParticles(*e, e->transform().position(), sprites);
+        if (sprites.empty()) return;
         glDisable(GL_DEPTH_TEST);
         glUseProgram(uiProgram);
         glUniform2f(uiScreen, static_cast<float>(width), static_cast<float>(height));
@@ -449,33 +524,61 @@ struct GlRenderer::State {
         glActiveTexture(GL_TEXTURE0);
         glBindVertexArray(uiVao);
         batchTexture = white;
-        for (const UiDrawItem& item : buildUiDrawList()) {
-            if (item.kind == UiDrawKind::Quad) {
-                useTexture(image(item.texture));
-                appendQuadTriangles(item, batch);
-                continue;
-            }
-            int wrap = std::max(1, static_cast<int>(std::lround(item.rect.size().x)));
-            const TextTexture* t = text(item, wrap);
-            if (!t) continue;
-            int column = static_cast<int>(item.alignment) % 3, row = static_cast<int>(item.alignment) / 3;
-            float x = column == 0 ? item.rect.min.x
-                    : column == 1 ? item.rect.centre().x - t->width * 0.5f
-                                  : item.rect.max.x - t->width;
-            float y = row == 0 ? item.rect.max.y - t->height
-                    : row == 1 ? item.rect.centre().y - t->height * 0.5f
-                               : item.rect.min.y;
-            x = std::round(x);
-            y = std::round(y);
-            useTexture(t->texture);
-            UiDrawItem quad;
-            quad.rect = {{x, y}, {x + t->width, y + t->height}};
-            quad.colour = item.colour;
-            // The text's first row is its top: flip the texture coordinates with the rectangle.
-            size_t first = batch.size();
-            appendQuadTriangles(quad, batch);
-            for (size_t i = first; i < batch.size(); ++i) batch[i].v = 1.0f - batch[i].v;
+        for (const Billboard& b : sprites) {
+            glm::vec4 clip = viewProjection * glm::vec4(b.centre, 1.0f);
+            if (clip.w <= 1e-4f) continue;  // behind the camera
+            Vec2 centre{(clip.x / clip.w * 0.5f + 0.5f) * width, (clip.y / clip.w * 0.5f + 0.5f) * height};
+            float pixels = b.size * viewProjection[1][1] / clip.w * 0.5f * static_cast<float>(height);
+            if (pixels < 0.5f) continue;
+            UiDrawItem dot;
+            dot.rect = {centre - Vec2{pixels * 0.5f, pixels * 0.5f}, centre + Vec2{pixels * 0.5f, pixels * 0.5f}};
+            dot.colour = b.colour;
+            dot.cornerRadius = pixels * 0.5f;
+            appendQuadTriangles(dot, batch);
         }
+        flush();
+    }
+
+    // The camera's filter: its picture so far copied to a texture and drawn back through the filter.
+    void drawPostPass(const PostPass& pass, int width, int height) {
+        glDisable(GL_DEPTH_TEST);
+        glActiveTexture(GL_TEXTURE0);
+        if (!postPicture) glGenTextures(1, &postPicture);
+        glBindTexture(GL_TEXTURE_2D, postPicture);
+        if (postWidth != width || postHeight != height) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            postWidth = width;
+            postHeight = height;
+        }
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+        glUseProgram(postProgram);
+        glUniform1i(postTexture, 0);
+        glUniform1i(postMode, static_cast<int>(pass.kind));
+        glUniform4f(postColour, pass.colour.r, pass.colour.g, pass.colour.b, pass.colour.a);
+        glUniform1f(postIntensity, pass.intensity);
+        glUniform1f(postGrain, pass.grain);
+        glUniform1f(postVignette, pass.vignette);
+        glUniform1f(postSeed, static_cast<float>(frame % 997));
+        glDisable(GL_BLEND);
+        glBindVertexArray(postVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glEnable(GL_BLEND);
+        glBindVertexArray(0);
+    }
+
+    void drawUi(int width, int height, const std::vector<UiDrawItem>& overlay) {
+        glDisable(GL_DEPTH_TEST);
+        glUseProgram(uiProgram);
+        glUniform2f(uiScreen, static_cast<float>(width), static_cast<float>(height));
+        glUniform1i(uiTexture, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(uiVao);
+        batchTexture = white;
+        for (const UiDrawItem& item : buildUiDrawList()) drawItem(item);
         Fader& f = fader();
         if (f.alpha() > 0.0f) {
             useTexture(white);
@@ -485,8 +588,38 @@ struct GlRenderer::State {
             cover.colour.a *= f.alpha();
             appendQuadTriangles(cover, batch);
         }
+        for (const UiDrawItem& item : overlay) drawItem(item);
         flush();
         glBindVertexArray(0);
+    }
+
+    // Adds one UI entry to the batch: a quad with its texture, or a text as its rendered texture.
+    void drawItem(const UiDrawItem& item) {
+        if (item.kind == UiDrawKind::Quad) {
+            useTexture(image(item.texture));
+            appendQuadTriangles(item, batch);
+            return;
+        }
+        int wrap = std::max(1, static_cast<int>(std::lround(item.rect.size().x)));
+        const TextTexture* t = text(item, wrap);
+        if (!t) return;
+        int column = static_cast<int>(item.alignment) % 3, row = static_cast<int>(item.alignment) / 3;
+        float x = column == 0 ? item.rect.min.x
+                : column == 1 ? item.rect.centre().x - t->width * 0.5f
+                              : item.rect.max.x - t->width;
+        float y = row == 0 ? item.rect.max.y - t->height
+                : row == 1 ? item.rect.centre().y - t->height * 0.5f
+                           : item.rect.min.y;
+        x = std::round(x);
+        y = std::round(y);
+        useTexture(t->texture);
+        UiDrawItem quad;
+        quad.rect = {{x, y}, {x + t->width, y + t->height}};
+        quad.colour = item.colour;
+        // The text's first row is its top: flip the texture coordinates with the rectangle.
+        size_t first = batch.size();
+        appendQuadTriangles(quad, batch);
+        for (size_t i = first; i < batch.size(); ++i) batch[i].v = 1.0f - batch[i].v;
     }
 
     void dropStaleTexts() {
@@ -517,6 +650,9 @@ GlRenderer::~GlRenderer() {
         glDeleteVertexArrays(1, &m.vao);
     }
     glDeleteTextures(1, &s.white);
+    if (s.postPicture) glDeleteTextures(1, &s.postPicture);
+    glDeleteVertexArrays(1, &s.postVao);
+    glDeleteProgram(s.postProgram);
     glDeleteBuffers(1, &s.uiVbo);
     glDeleteVertexArrays(1, &s.uiVao);
     glDeleteProgram(s.litProgram);
@@ -529,7 +665,16 @@ bool GlRenderer::init(bool es, const std::string& fontDir, const std::string& co
     s.contentDir = contentDir;
     s.litProgram = linkProgram(kLitVertex, kLitFragment, es);
     s.uiProgram = linkProgram(kUiVertex, kUiFragment, es);
-    if (!s.litProgram || !s.uiProgram) return false;
+    s.postProgram = linkProgram(kPostVertex, kPostFragment, es);
+    if (!s.litProgram || !s.uiProgram || !s.postProgram) return false;
+    s.postTexture = glGetUniformLocation(s.postProgram, "uPicture");
+    s.postMode = glGetUniformLocation(s.postProgram, "uMode");
+    s.postColour = glGetUniformLocation(s.postProgram, "uColour");
+    s.postIntensity = glGetUniformLocation(s.postProgram, "uIntensity");
+    s.postGrain = glGetUniformLocation(s.postProgram, "uGrain");
+    s.postVignette = glGetUniformLocation(s.postProgram, "uVignette");
+    s.postSeed = glGetUniformLocation(s.postProgram, "uSeed");
+    glGenVertexArrays(1, &s.postVao);
     s.litModel = glGetUniformLocation(s.litProgram, "uModel");
     s.litViewProjection = glGetUniformLocation(s.litProgram, "uViewProjection");
     s.litNormalMatrix = glGetUniformLocation(s.litProgram, "uNormalMatrix");
@@ -568,7 +713,7 @@ bool GlRenderer::init(bool es, const std::string& fontDir, const std::string& co
     return s.ready;
 }
 
-void GlRenderer::draw(int width, int height) {
+void GlRenderer::draw(int width, int height, const std::vector<UiDrawItem>& overlay) {
     State& s = *state_;
     if (!s.ready || width <= 0 || height <= 0) return;
     ++s.frame;
@@ -576,7 +721,7 @@ void GlRenderer::draw(int width, int height) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     s.drawCameras(width, height);
-    s.drawUi(width, height);
+    s.drawUi(width, height, overlay);
     s.dropStaleTexts();
 }
 

@@ -5,6 +5,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/window/ui_draw_list.h"
 
 namespace vp::window {
 
@@ -18,8 +21,9 @@ public:
     // Compiles the shaders (GLSL ES 3.00 when `es`), builds the meshes, opens the fonts from
     // `fontDir`; false with an error line when any of it fails.
     bool init(bool es, const std::string& fontDir, const std::string& contentDir);
-    // Draws the whole picture into the current framebuffer of `width` x `height` pixels.
-    void draw(int width, int height);
+    // Draws the whole picture into the current framebuffer of `width` x `height` pixels, with
+    // `overlay` (the device's own layers, such as ads) on top of the UI and the fader.
+    void draw(int width, int height, const std::vector<UiDrawItem>& overlay = {});
     // Reads the current framebuffer back and writes it as a PNG (top row first); false with an
     // error line when it cannot be written.
     bool writeScreenshot(const std::string& path, int width, int height) const;

@@ -73,7 +73,8 @@ public:
     double voiceTime(VoiceId voice) const override;
     void setPaused(bool paused) override;
     void setListener(Vec3 position, Quat rotation) override;
-    // Follows the main camera as listener, moves voice clocks on and forgets voices that ended.
+    // Follows the main camera as listener, moves voice clocks on, forgets voices that ended and
+    // the chunks of clips that are gone.
     void advance(double realDt) override;
     void stopAll() override;
     size_t activeVoices() const override;

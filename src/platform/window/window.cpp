@@ -6,13 +6,16 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/input/input.h"
 #include "platform/scene/resources.h"
+#include "platform/window/ad_overlay.h"
 #include "platform/window/gl_renderer.h"
 #include "platform/window/sdl_events.h"
+#include "platform/window/sdl_input.h"
 
 namespace vp {
 namespace {
@@ -26,12 +29,21 @@ struct DeviceState {
     SDL_Window* window = nullptr;
     std::map<SDL_JoystickID, SDL_GameController*> controllers;
     window::SdlEventFeeder feeder;
+    window::AdOverlay ads;
+    std::set<SDL_FingerID> fingersOnAd;  // touches that began on a full-screen ad stay with it
     bool closed = false;
 
     Vec2 drawableSize() const {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window, &w, &h);
         return {static_cast<float>(w), static_cast<float>(h)};
+    }
+    // A window point (top-left origin) in drawable pixels (bottom-left origin).
+    Vec2 screenPoint(int x, int y) const {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        return window::windowToScreen({static_cast<float>(x), static_cast<float>(y)},
+                                      {static_cast<float>(w), static_cast<float>(h)}, drawableSize());
     }
     void updateSizes() {
         int w = 0, h = 0;
@@ -53,6 +65,24 @@ void handle(const SDL_Event& e, DeviceState& d) {
                 SDL_SetWindowFullscreen(d.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             }
             break;
+        // A full-screen ad covers the game: presses go to it (its close button) and not below.
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
+                d.ads.press(d.screenPoint(e.button.x, e.button.y), d.drawableSize()))
+                return;
+            break;
+        case SDL_FINGERDOWN:
+            if (d.ads.press(window::touchToScreen({e.tfinger.x, e.tfinger.y}, d.drawableSize()), d.drawableSize())) {
+                d.fingersOnAd.insert(e.tfinger.fingerId);
+                return;
+            }
+            break;
+        case SDL_FINGERMOTION:
+            if (d.fingersOnAd.count(e.tfinger.fingerId)) return;
+            break;
+        case SDL_FINGERUP:
+            if (d.fingersOnAd.erase(e.tfinger.fingerId)) return;
+            break;
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which))
                 d.controllers[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] = c;
@@ -68,12 +98,25 @@ void handle(const SDL_Event& e, DeviceState& d) {
     d.feeder.feed(e);
 }
 
+// The screenshot asked for the next drawn frame, while a window is open.
+bool gWindowOpen = false;
+std::string gPendingShot;
+bool gShotFailed = false;
+
 int fail(const std::string& what) {
     log::error("window: " + what + ": " + SDL_GetError());
     return 1;
 }
 
 }  // namespace
+
+bool requestWindowScreenshot(std::string path) {
+    if (!gWindowOpen || path.empty()) return false;
+    gPendingShot = std::move(path);
+    return true;
+}
+
+bool windowScreenshotsWritten() { return !gShotFailed; }
 
 int runWindow(const WindowOptions& options) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) return fail("cannot start SDL");
@@ -123,6 +166,10 @@ int runWindow(const WindowOptions& options) {
             log::error("window: the renderer could not start");
             status = 1;
         }
+        gWindowOpen = true;
+        gPendingShot.clear();
+        gShotFailed = false;
+        bool scriptDone = !options.betweenFrames;
         const Uint64 frequency = SDL_GetPerformanceFrequency();
         const Uint64 start = SDL_GetPerformanceCounter();
         Uint64 last = start;
@@ -130,6 +177,8 @@ int runWindow(const WindowOptions& options) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) handle(e, d);
             if (d.closed) break;
+            if (!scriptDone) scriptDone = !options.betweenFrames();
+            if (engine().quitRequested()) break;
             Vec2 drawable = d.drawableSize();
             int w = static_cast<int>(drawable.x), h = static_cast<int>(drawable.y);
             if (w > 0 && h > 0 && (w != input().screenWidth() || h != input().screenHeight())) {
@@ -143,15 +192,28 @@ int runWindow(const WindowOptions& options) {
             engine().frame(dt);
             if (engine().quitRequested()) break;
 
-            renderer.draw(w, h);
             double elapsed = static_cast<double>(now - start) / static_cast<double>(frequency);
-            if (!options.screenshotPath.empty() && elapsed >= options.screenshotAfter) {
+            d.ads.update(elapsed);
+            renderer.draw(w, h, d.ads.build(drawable, elapsed));
+            if (!gPendingShot.empty()) {
+                glFinish();
+                if (!renderer.writeScreenshot(gPendingShot, w, h)) {
+                    log::error("window: cannot write the screenshot " + gPendingShot);
+                    gShotFailed = true;
+                }
+                gPendingShot.clear();
+            }
+            if (scriptDone && !options.screenshotPath.empty() && elapsed >= options.screenshotAfter) {
                 glFinish();
                 status = renderer.writeScreenshot(options.screenshotPath, w, h) ? 0 : 2;
                 break;
             }
+            if (scriptDone && options.betweenFrames && options.screenshotPath.empty()) break;
             SDL_GL_SwapWindow(d.window);
         }
+        gWindowOpen = false;
+        gPendingShot.clear();
+        if (status == 0 && gShotFailed) status = 2;
     }
     for (auto& [id, c] : d.controllers) SDL_GameControllerClose(c);
     SDL_GL_DeleteContext(context);

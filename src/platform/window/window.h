@@ -2,6 +2,7 @@
 // OpenGL ES 3.0), real keyboard, mouse, touch and controller input, and the frame loop.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace vp {
@@ -16,11 +17,21 @@ struct WindowOptions {
     std::string title = "Vorthane Prison";
     std::string screenshotPath;    // non-empty: write a PNG of the window, then close
     double screenshotAfter = 0;    // real seconds after start-up for that screenshot
+    // Called once before each frame (a script's next line); returns false once it has nothing
+    // more to do. While it is set, the screenshot above waits for it to be done; with no
+    // screenshot asked for, the window closes when it is done.
+    std::function<bool()> betweenFrames;
 };
+
+// Asks the open window to write a PNG of the next frame it draws (a later request for the same
+// frame replaces it). False, with nothing asked, when no window is open or `path` is empty.
+bool requestWindowScreenshot(std::string path);
+// Whether every screenshot asked for by requestWindowScreenshot has been written so far.
+bool windowScreenshotsWritten();
 
 // Opens the window and runs the game in it until the window closes, engine().quitRequested()
 // or a requested screenshot is written. Returns the exit status (0 fine, 1 no window or GL,
-// 2 the screenshot could not be written). The scene to show is loaded by the caller.
+// 2 a screenshot could not be written). The scene to show is loaded by the caller.
 int runWindow(const WindowOptions& options);
 
 }  // namespace vp

@@ -1,0 +1,44 @@
+#include "app/window_script.h"
+
+#include <fstream>
+#include <ostream>
+
+#include "app/driver.h"
+#include "app/script_text.h"
+#include "platform/engine/log.h"
+
+namespace vp {
+
+int runWindowScript(Driver& driver, const std::string& scriptPath, WindowOptions window, std::ostream& out) {
+    std::ifstream in(scriptPath);
+    if (!in) {
+        log::error("cannot read the script " + scriptPath);
+        return 2;
+    }
+    driver.addCommand("screenshot", [](Driver&, const Driver::Args& args) {
+        if (args.size() != 1) return Answer::error("usage: screenshot FILE");
+        std::string path = script::unquote(args[0]);
+        if (!requestWindowScreenshot(path)) return Answer::error("no window to take a screenshot of");
+        return Answer::done();
+    });
+    int number = 0;
+    bool done = false;
+    window.betweenFrames = [&] {
+        std::string line;
+        while (!done && !driver.finished() && std::getline(in, line)) {
+            std::string answer = driver.runLine(line, ++number);
+            if (answer.empty()) continue;  // a blank line or a comment takes no frame
+            out << answer << '\n' << std::flush;
+            return true;
+        }
+        if (!done) out << driver.summary() << '\n' << std::flush;
+        done = true;
+        return false;
+    };
+    int status = runWindow(window);
+    if (!done) out << driver.summary() << '\n' << std::flush;
+    if (status != 0) return status;
+    return script::exitStatus(driver.errors(), driver.failed());
+}
+
+}  // namespace vp

@@ -1,0 +1,110 @@
+#include "platform/window/world_effects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/engine/object.h"
+#include "platform/engine/transform.h"
+
+namespace vp::window {
+namespace {
+
+constexpr float kNightGrain = 0.08f;
+constexpr float kNightVignette = 0.45f;
+constexpr float kVignetteDefault = 0.5f;
+
+// A repeatable value in 0..1 for particle `i`, draw `k`.
+float hash01(uint32_t i, uint32_t k) {
+    uint32_t x = i * 747796405u + k * 2891336453u + 12345u;
+    x ^= x >> 16;
+    x *= 0x7feb352du;
+    x ^= x >> 15;
+    x *= 0x846ca68bu;
+    x ^= x >> 16;
+    return static_cast<float>(x & 0xFFFFFFu) / static_cast<float>(0x1000000u);
+}
+
+float param(const ImageFilter& f, const char* name, float fallback) {
+    return f.hasProperty(name) ? std::clamp(f.getFloat(name), 0.0f, 1.0f) : fallback;
+}
+
+}  // namespace
+
+std::optional<PostPass> postPassFor(const Camera& camera) {
+    if (!camera.object()) return std::nullopt;
+    for (const ImageFilter* f : camera.object()->getComponents<ImageFilter>()) {
+        if (!f->isApplied()) continue;
+        PostPass pass;
+        pass.kind = f->kind;
+        pass.colour = f->color;
+        pass.intensity = param(*f, "_Intensity", 1.0f);
+        bool night = f->kind == ImageFilterKind::NightVision;
+        pass.grain = param(*f, "_Grain", night ? kNightGrain : 0.0f);
+        pass.vignette = param(*f, "_Vignette", night                              ? kNightVignette
+                                              : f->kind == ImageFilterKind::Vignette ? kVignetteDefault
+                                                                                     : 0.0f);
+        return pass;
+    }
+    return std::nullopt;
+}
+
+std::vector<ShadowDisc> blobShadowDiscs(const MeshRenderer& renderer) {
+    std::vector<ShadowDisc> out;
+    if (!renderer.blobShadow || !renderer.isVisible()) return out;
+    const Transform& t = renderer.transform();
+    Vec3 scale = t.lossyScale();
+    Vec3 at = t.position();
+    // The primitives are a unit tall around their centre (the plane is flat): the bottom sits half
+    // the height below; a hair above it keeps the shadow off the floor's depth.
+    float halfHeight = renderer.mesh == MeshPrimitive::Plane ? 0.0f
+                     : renderer.mesh == MeshPrimitive::Capsule || renderer.mesh == MeshPrimitive::Cylinder
+                         ? std::abs(scale.y)
+                         : std::abs(scale.y) * 0.5f;
+    float width = std::max(std::abs(scale.x), std::abs(scale.z));
+    Vec3 ground{at.x, at.y - halfHeight + 0.02f, at.z};
+    const std::pair<float, float> rings[] = {{1.3f, 0.12f}, {1.0f, 0.16f}, {0.7f, 0.2f}};
+    for (auto [grow, alpha] : rings) {
+        Mat4 m = glm::translate(Mat4(1.0f), ground) * glm::scale(Mat4(1.0f), Vec3(width * grow, 0.002f, width * grow));
+        out.push_back({m, alpha});
+    }
+    return out;
+}
+
+void appendParticles(const ParticleEffect& effect, Vec3 origin, std::vector<Billboard>& out) {
+    if (!effect.isPlaying() || !effect.live()) return;
+    const double now = effect.time();
+    const double life = std::max(1e-3f, effect.startLifetime);
+    int count = 0;
+    auto add = [&](uint32_t index, double born) {
+        double age = now - born;
+        if (age < 0 || age >= life || count >= kMaxParticlesPerEffect) return;
+        float z = hash01(index, 0) * 2.0f - 1.0f;
+        float a = hash01(index, 1) * 6.2831853f;
+        float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
+        Vec3 dir{r * std::cos(a), std::abs(z) * 0.5f + 0.5f * z, r * std::sin(a)};
+        float len = glm::length(dir);
+        if (len > 1e-4f) dir /= len;
+        float f = static_cast<float>(age / life);
+        Billboard b;
+        b.centre = origin + dir * (effect.startSpeed * static_cast<float>(age));
+        b.size = std::max(0.0f, effect.startSize * (1.0f - 0.5f * f));
+        b.colour = effect.startColor;
+        b.colour.a *= 1.0f - f;
+        out.push_back(b);
+        ++count;
+    };
+    for (int i = 0; i < std::max(0, effect.burstCount); ++i) add(static_cast<uint32_t>(i), 0.0);
+    if (effect.emissionRate > 0) {
+        const double step = 1.0 / effect.emissionRate;
+        // Only the particles still alive: born within the last lifetime.
+        int64_t first = std::max<int64_t>(0, static_cast<int64_t>(std::floor((now - life) / step)));
+        int64_t last = static_cast<int64_t>(std::floor(now / step));
+        for (int64_t i = first; i <= last && count < kMaxParticlesPerEffect; ++i)
+            add(static_cast<uint32_t>(100000 + i), static_cast<double>(i) * step);
+    }
+}
+
+}  // namespace vp::window
