@@ -237,7 +237,9 @@ void Engine::Scheduler::stopAll(Behaviour* owner) {
 }
 
 void Engine::Scheduler::runRoutines() {
-    std::vector<uint32_t> batch;
+    // The queues and the scratch batch trade buffers, so a steady frame allocates nothing.
+    std::vector<uint32_t>& batch = scratch;
+    batch.clear();
     batch.swap(nextFrameQueue);
     // A routine that began waiting earlier in this frame (a first-frame hook, a physics step,
     // an update) waits for the next one.
@@ -274,7 +276,8 @@ void Engine::Scheduler::runRoutines() {
 }
 
 void Engine::Scheduler::runPhysicsRoutines() {
-    std::vector<uint32_t> batch;
+    std::vector<uint32_t>& batch = scratch;
+    batch.clear();
     batch.swap(physicsQueue);
     for (uint32_t id : batch) resume(id);
 }

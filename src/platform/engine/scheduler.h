@@ -74,6 +74,7 @@ struct Engine::Scheduler {
     std::unordered_map<uint32_t, std::unique_ptr<RoutineState>> routines;
     uint32_t nextRoutineId = 1;
     std::vector<uint32_t> nextFrameQueue, physicsQueue, untilQueue;
+    std::vector<uint32_t> scratch;  // the batch being resumed
     std::vector<Wake> gameWaits, realWaits;
 };
 
