@@ -80,9 +80,9 @@ TEST_F(ShellTest, SecondSoundManagerDestroysItselfAndTheFirstKeepsPlaying) {
     frames(1);
     ASSERT_TRUE(manager->musicPlayer && manager->musicPlayer->isPlaying());
 
-    vp::SceneObject* second = fromTemplate("SoundManager");
+    vp::Ref<vp::SceneObject> second = fromTemplate("SoundManager");
     frames(1);
-    EXPECT_TRUE(second == nullptr || second->destroyed());
+    EXPECT_FALSE(second) << "the copy is gone";
     EXPECT_EQ(SoundManager::Instance.get(), manager);
     EXPECT_TRUE(manager->musicPlayer->isPlaying());
     EXPECT_EQ(vp::audio().playCount("menu_loop"), 1);
@@ -256,9 +256,9 @@ TEST_F(GlobalTimerTest, SecondGlobalTimerDestroysItself) {
     GlobalTimer* first = makeTimer(100);
     frames(1);
     GlobalTimer* second = makeTimer(5);
-    vp::SceneObject* secondObject = second->object();
+    vp::Ref<vp::SceneObject> secondObject = second->object();
     frames(1);
-    EXPECT_TRUE(secondObject->destroyed());
+    EXPECT_FALSE(secondObject) << "the copy is gone";
     EXPECT_EQ(GlobalTimer::Instance.get(), first);
     EXPECT_FLOAT_EQ(first->currentGlobalTimer, 100 - 2 * kDt);
 }
