@@ -43,12 +43,14 @@ protected:
     }
     // Loads one ad and runs frames until it answers.
     static std::shared_ptr<vp::sdk::FullScreenAd> loadOne(AdFormat format, double wait = 0.6) {
-        std::shared_ptr<vp::sdk::FullScreenAd> got;
-        vp::sdk::adNetwork().load(format, "unit", [&](std::shared_ptr<vp::sdk::FullScreenAd> ad, const std::string&) {
-            got = std::move(ad);
+        // The answer may come after this returns (a load still under way), so it lands in a
+        // holder the callback shares rather than in this frame's stack.
+        auto got = std::make_shared<std::shared_ptr<vp::sdk::FullScreenAd>>();
+        vp::sdk::adNetwork().load(format, "unit", [got](std::shared_ptr<vp::sdk::FullScreenAd> ad, const std::string&) {
+            *got = std::move(ad);
         });
         runSeconds(wait);
-        return got;
+        return *got;
     }
 };
 
