@@ -1,5 +1,7 @@
-// CPU cost of one frame of the main menu in the window: building the UI draw list alone, and
-// building plus submitting the whole picture (cameras, meshes, UI, texts, fader) to OpenGL.
+// CPU cost of one frame in the window: the main menu (building the UI draw list alone, and
+// building plus submitting the whole picture: cameras, meshes, UI, texts, fader) and a test
+// scene of a hundred lit objects and a dozen characters built of primitive parts with blob
+// shadows and a particle effect, with and without the night-vision post pass.
 // The GPU's own work is kept out: glFinish runs outside the timed part. Needs a display; run
 // under a virtual one: xvfb-run -a -s "-screen 0 1280x720x24" vorthane_bench --benchmark_filter=Window
 // Without a display the benchmarks report an error and skip.
@@ -9,8 +11,17 @@
 #include <SDL_ttf.h>
 #include <epoxy/gl.h>
 
+#include <functional>
+
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/engine/object.h"
+#include "platform/engine/transform.h"
+#include "platform/render/camera.h"
+#include "platform/render/image_filter.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_effect.h"
 #include "platform/input/input.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/window/gl_renderer.h"
@@ -20,10 +31,11 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-// A hidden GL 3.3 core window with the main menu loaded; ok() false when there is no display.
-class MainMenuWindow {
+// A hidden GL 3.3 core window with a picture set up by `build` (true when it worked); ok()
+// false when there is no display.
+class BenchWindow {
 public:
-    MainMenuWindow() {
+    explicit BenchWindow(const std::function<bool()>& build) {
         vp::log::setOutputEnabled(false);
         if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) return;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -36,12 +48,12 @@ public:
         if (!context_) return;
         vp::engine().reset();
         vp::input().setScreenSize(kWidth, kHeight);
-        if (!vp::scenes().init(VORTHANE_CONTENT_DIR) || !vp::scenes().loadNow("MainMenu")) return;
+        if (!build()) return;
         vp::engine().frame(1.0 / 60.0);
         renderer_ = std::make_unique<vp::window::GlRenderer>();
         ok_ = renderer_->init(false, "/usr/share/fonts/truetype/dejavu", VORTHANE_CONTENT_DIR);
     }
-    ~MainMenuWindow() {
+    ~BenchWindow() {
         renderer_.reset();
         vp::engine().reset();
         if (context_) SDL_GL_DeleteContext(context_);
@@ -60,8 +72,62 @@ private:
     bool ok_ = false;
 };
 
+bool loadMainMenu() { return vp::scenes().init(VORTHANE_CONTENT_DIR) && vp::scenes().loadNow("MainMenu"); }
+
+vp::MeshRenderer* addPart(vp::SceneObject* parent, const char* name, vp::MeshPrimitive mesh, vp::Vec3 at, vp::Vec3 size,
+                          const char* colour) {
+    vp::SceneObject* o = vp::engine().createObject(name, parent);
+    o->transform().setLocalPosition(at);
+    o->transform().setLocalScale(size);
+    auto* r = o->addComponent<vp::MeshRenderer>();
+    r->mesh = mesh;
+    r->material.color = vp::Color::parseHex(colour).value_or(vp::Color{1, 1, 1, 1});
+    return r;
+}
+
+// A yard: a floor, a hundred lit boxes, spheres and cylinders, twelve characters of seven parts
+// each (prisoners in orange, guards in navy with caps) standing on blob shadows, a looping spark
+// effect, one light and a follow-style camera, night vision on it when asked.
+bool buildYard(bool nightVision) {
+    using vp::MeshPrimitive;
+    vp::SceneObject* sun = vp::engine().createObject("Sun");
+    sun->transform().setLocalEulerAngles({50, 30, 0});
+    sun->addComponent<vp::Light>();
+    addPart(nullptr, "Floor", MeshPrimitive::Plane, {0, 0, 0}, {4, 1, 4}, "#8A939C");
+    const MeshPrimitive shapes[] = {MeshPrimitive::Box, MeshPrimitive::Sphere, MeshPrimitive::Cylinder};
+    for (int i = 0; i < 100; ++i) {
+        float x = static_cast<float>(i % 10) * 3 - 13.5f, z = static_cast<float>(i / 10) * 3 - 6;
+        addPart(nullptr, "Crate", shapes[i % 3], {x, 0.5f, z}, {1, 1, 1}, "#4A5058");
+    }
+    for (int i = 0; i < 12; ++i) {
+        bool guard = i % 3 == 0;
+        vp::SceneObject* who = vp::engine().createObject(guard ? "Guard" : "Prisoner");
+        who->transform().setLocalPosition({static_cast<float>(i % 6) * 2.5f - 6, 0, static_cast<float>(i / 6) * 2 - 9});
+        const char* colour = guard ? "#22345A" : "#F28C28";
+        addPart(who, "Body", MeshPrimitive::Capsule, {0, 1.1f, 0}, {0.6f, 0.45f, 0.4f}, colour)->blobShadow = true;
+        addPart(who, "Head", MeshPrimitive::Sphere, {0, 1.8f, 0}, {0.35f, 0.35f, 0.35f}, "#E0B08A");
+        addPart(who, "ArmL", MeshPrimitive::Capsule, {-0.4f, 1.1f, 0}, {0.15f, 0.3f, 0.15f}, colour);
+        addPart(who, "ArmR", MeshPrimitive::Capsule, {0.4f, 1.1f, 0}, {0.15f, 0.3f, 0.15f}, colour);
+        addPart(who, "LegL", MeshPrimitive::Capsule, {-0.15f, 0.4f, 0}, {0.18f, 0.4f, 0.18f}, colour);
+        addPart(who, "LegR", MeshPrimitive::Capsule, {0.15f, 0.4f, 0}, {0.18f, 0.4f, 0.18f}, colour);
+        addPart(who, guard ? "Cap" : "Hair", guard ? MeshPrimitive::Cylinder : MeshPrimitive::Sphere, {0, 2.0f, 0},
+                {0.38f, 0.06f, 0.38f}, guard ? "#22345A" : "#1B1D20");
+    }
+    auto* sparks = vp::engine().createObject("Sparks")->addComponent<vp::ParticleEffect>();
+    sparks->loop = true;
+    sparks->startColor = {1, 0.55f, 0.16f, 1};
+    sparks->burstCount = 20;
+    sparks->play();
+    vp::SceneObject* eye = vp::engine().createObject("Main Camera");
+    eye->transform().setLocalPosition({0, 9, -20});
+    eye->transform().setLocalRotation(vp::lookRotation(vp::Vec3(0, -9, 20)));
+    eye->addComponent<vp::Camera>();
+    if (nightVision) eye->addComponent<vp::ImageFilter>();
+    return true;
+}
+
 void BM_WindowMainMenuDrawList(benchmark::State& state) {
-    MainMenuWindow w;
+    BenchWindow w(loadMainMenu);
     if (!w.ok()) {
         state.SkipWithError("no display or GL 3.3 context, or the main menu did not load");
         return;
@@ -76,12 +142,8 @@ void BM_WindowMainMenuDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowMainMenuDrawList)->Unit(benchmark::kMicrosecond);
 
-void BM_WindowMainMenuFrameSubmit(benchmark::State& state) {
-    MainMenuWindow w;
-    if (!w.ok()) {
-        state.SkipWithError("no display or GL 3.3 context, or the main menu did not load");
-        return;
-    }
+// Builds and submits frames of the picture in `w`, the GPU's work kept out of the timing.
+void submitFrames(benchmark::State& state, BenchWindow& w) {
     w.renderer().draw(kWidth, kHeight);  // the texts' textures are made once, then cached
     glFinish();
     for (auto _ : state) {
@@ -91,6 +153,28 @@ void BM_WindowMainMenuFrameSubmit(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+
+void BM_WindowMainMenuFrameSubmit(benchmark::State& state) {
+    BenchWindow w(loadMainMenu);
+    if (!w.ok()) {
+        state.SkipWithError("no display or GL 3.3 context, or the main menu did not load");
+        return;
+    }
+    submitFrames(state, w);
+}
 BENCHMARK(BM_WindowMainMenuFrameSubmit)->Unit(benchmark::kMicrosecond);
+
+// Argument 0: plain; 1: with the night-vision post pass.
+void BM_WindowYardFrameSubmit(benchmark::State& state) {
+    const bool night = state.range(0) != 0;
+    BenchWindow w([night] { return buildYard(night); });
+    if (!w.ok()) {
+        state.SkipWithError("no display or GL 3.3 context");
+        return;
+    }
+    submitFrames(state, w);
+    state.counters["renderers"] = static_cast<double>(vp::engine().findObjectsOfType<vp::MeshRenderer>().size());
+}
+BENCHMARK(BM_WindowYardFrameSubmit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

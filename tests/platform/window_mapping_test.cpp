@@ -16,6 +16,7 @@
 #include "platform/window/sdl_events.h"
 #include "platform/window/sdl_input.h"
 #include "platform/window/ui_draw_list.h"
+#include "platform/window/window.h"
 
 namespace vp {
 namespace {
@@ -368,6 +369,11 @@ TEST(WindowFill, FillsGrowFromTheirOrigin) {
     EXPECT_NEAR(quarter.max.x, 50, 1e-3f);
     EXPECT_NEAR(quarter.min.y, 0, 1e-3f);
     EXPECT_NEAR(quarter.max.y, 50, 1e-3f);
+}
+
+TEST(WindowScreenshots, AskingWithNoWindowOpenIsRefused) {
+    EXPECT_FALSE(requestWindowScreenshot("/tmp/never.png"));
+    EXPECT_TRUE(windowScreenshotsWritten());
 }
 
 }  // namespace

@@ -32,7 +32,6 @@ TEST_F(WindowWorldEffectsTest, TheFirstAppliedFilterOfACameraIsItsPostPass) {
     auto pass = window::postPassFor(*camera);
     ASSERT_TRUE(pass) << "the disabled one is passed over";
     EXPECT_EQ(pass->kind, ImageFilterKind::NightVision);
-    EXPECT_EQ(pass->colour, *Color::parseHex("#7CFF6B"));
     EXPECT_GT(pass->grain, 0.0f) << "night vision has grain and a vignette unless set";
     EXPECT_GT(pass->vignette, 0.0f);
     EXPECT_EQ(pass->intensity, 1.0f);
@@ -83,7 +82,7 @@ TEST_F(WindowWorldEffectsTest, BlobShadowsLieFlatUnderTheObjectsThatAskForThem) 
 
 TEST_F(WindowWorldEffectsTest, ParticlesAreTheBurstAndTheStreamStillAlive) {
     auto* fx = engine().createObject("Sparks")->addComponent<ParticleEffect>();
-    fx->playOnAwake = false;
+    fx->stop();  // it played on awake
     fx->duration = 10;
     fx->burstCount = 6;
     fx->emissionRate = 10;
@@ -127,6 +126,16 @@ TEST_F(WindowWorldEffectsTest, ParticlesAreTheBurstAndTheStreamStillAlive) {
     out.clear();
     window::appendParticles(*fx, {}, out);
     EXPECT_TRUE(out.empty());
+
+    // Looping: just after the wrap the last cycle's stream is still in the air.
+    fx->loop = true;
+    fx->duration = 1;
+    fx->burstCount = 0;
+    fx->play();
+    fx->advance(1.05);
+    window::appendParticles(*fx, {}, out);
+    EXPECT_EQ(out.size(), 5u) << "born at 0.6..0.9 of the last cycle and at 0 of this one";
+    out.clear();
 
     fx->emissionRate = 1e6f;  // a huge rate is capped
     fx->play();

@@ -464,7 +464,8 @@ struct GlRenderer::State {
             Color cc = camera->clearColor;
             glClearColor(cc.r, cc.g, cc.b, cc.a);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            Mat4 viewProjection = camera->projectionMatrix(aspect) * camera->viewMatrix();
+            Mat4 projection = camera->projectionMatrix(aspect);
+            Mat4 viewProjection = projection * camera->viewMatrix();
             glUniformMatrix4fv(litViewProjection, 1, GL_FALSE, &viewProjection[0][0]);
             for (MeshRenderer* r : renderers) {
                 if (!r->isVisible()) continue;
@@ -481,7 +482,7 @@ struct GlRenderer::State {
                 glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
             }
             drawBlobShadows(renderers);
-            drawParticles(viewProjection, width, height);
+            drawParticles(viewProjection, projection[1][1], width, height);
             if (auto pass = postPassFor(*camera)) drawPostPass(*pass, width, height);
             glUseProgram(litProgram);
             glEnable(GL_DEPTH_TEST);
@@ -513,7 +514,8 @@ struct GlRenderer::State {
     }
 
     // Playing particle effects as round camera-facing sprites, on the UI program over the meshes.
-    void drawParticles(const Mat4& viewProjection, int width, int height) {
+    // `focal` is the projection's vertical scale (its [1][1]): a world size at clip w 1 per half height.
+    void drawParticles(const Mat4& viewProjection, float focal, int width, int height) {
         std::vector<Billboard> sprites;
         for (ParticleEffect* e : ParticleEffect::liveEffects()) appendParticles(*e, e->transform().position(), sprites);
         if (sprites.empty()) return;
@@ -528,7 +530,7 @@ struct GlRenderer::State {
             glm::vec4 clip = viewProjection * glm::vec4(b.centre, 1.0f);
             if (clip.w <= 1e-4f) continue;  // behind the camera
             Vec2 centre{(clip.x / clip.w * 0.5f + 0.5f) * width, (clip.y / clip.w * 0.5f + 0.5f) * height};
-            float pixels = b.size * viewProjection[1][1] / clip.w * 0.5f * static_cast<float>(height);
+            float pixels = b.size * focal / clip.w * 0.5f * static_cast<float>(height);
             if (pixels < 0.5f) continue;
             UiDrawItem dot;
             dot.rect = {centre - Vec2{pixels * 0.5f, pixels * 0.5f}, centre + Vec2{pixels * 0.5f, pixels * 0.5f}};
@@ -546,7 +548,8 @@ struct GlRenderer::State {
         if (!postPicture) glGenTextures(1, &postPicture);
         glBindTexture(GL_TEXTURE_2D, postPicture);
         if (postWidth != width || postHeight != height) {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            // RGB only: a copy into it is valid whether or not the window has an alpha channel (ES 3.0).
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

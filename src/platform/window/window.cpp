@@ -12,8 +12,10 @@
 #include "platform/engine/log.h"
 #include "platform/input/input.h"
 #include "platform/scene/resources.h"
+#include "platform/audio/audio_system.h"
 #include "platform/window/ad_overlay.h"
 #include "platform/window/gl_renderer.h"
+#include "platform/window/sdl_audio_backend.h"
 #include "platform/window/sdl_events.h"
 #include "platform/window/sdl_input.h"
 
@@ -158,6 +160,8 @@ int runWindow(const WindowOptions& options) {
     d.updateSizes();
     log::info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    // Real sound when there is a device; without one the silent backend keeps time.
+    installSdlAudio();
 
     int status = 0;
     {
@@ -218,6 +222,7 @@ int runWindow(const WindowOptions& options) {
     for (auto& [id, c] : d.controllers) SDL_GameControllerClose(c);
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(d.window);
+    audio().setBackend(nullptr);  // the device goes with SDL
     TTF_Quit();
     SDL_Quit();
     return status;

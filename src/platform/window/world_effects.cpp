@@ -104,6 +104,13 @@ void appendParticles(const ParticleEffect& effect, Vec3 origin, std::vector<Bill
         int64_t last = static_cast<int64_t>(std::floor(now / step));
         for (int64_t i = first; i <= last && count < kMaxParticlesPerEffect; ++i)
             add(static_cast<uint32_t>(100000 + i), static_cast<double>(i) * step);
+        // A looping stream goes on across the wrap: the end of the last cycle is still in the air.
+        const double cycle = effect.duration;
+        if (effect.loop && cycle > 0 && now < life) {
+            int64_t from = std::max<int64_t>(0, static_cast<int64_t>(std::ceil((cycle - (life - now)) / step)));
+            for (int64_t i = from; static_cast<double>(i) * step < cycle - 1e-9 && count < kMaxParticlesPerEffect; ++i)
+                add(static_cast<uint32_t>(200000 + i), static_cast<double>(i) * step - cycle);
+        }
     }
 }
 

@@ -27,8 +27,8 @@ struct PostPass {
 // The post pass of the first applied image filter on `camera`'s object, or none.
 std::optional<PostPass> postPassFor(const Camera& camera);
 
-// One ring of a blob shadow: a flat disc model matrix (for a unit cylinder of height 1, radius
-// 0.5) and its opacity. Rings go from the widest and faintest to the smallest and darkest.
+// One ring of a blob shadow: a flat disc model matrix (for the cylinder mesh: radius 0.5, two
+// units tall) and its opacity. Rings go from the widest and faintest to the smallest and darkest.
 struct ShadowDisc {
     Mat4 model;
     float alpha = 0;
@@ -47,7 +47,8 @@ struct Billboard {
 
 // The particles of `effect` alive at its current time, emitted from `origin` (nothing unless it
 // plays): burstCount at the start, then emissionRate a second, each living startLifetime
-// seconds, flying out at startSpeed in a direction fixed per particle and shrinking as it ages.
+// seconds, flying out at startSpeed in a direction fixed per particle and shrinking as it ages;
+// a looping stream carries its last cycle's particles on across the wrap.
 // Appended to `out`; at most kMaxParticlesPerEffect per effect.
 void appendParticles(const ParticleEffect& effect, Vec3 origin, std::vector<Billboard>& out);
 inline constexpr int kMaxParticlesPerEffect = 512;
