@@ -1,5 +1,6 @@
 // The service operations game logic relies on: the ads manager's gates and formats on the local
 // ad network, analytics logging, remote values, the content panel and the singletons.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -364,7 +365,7 @@ TEST_F(ServicesTest, SecondCopyOfAServiceDestroysItselfAndTheFirstSurvivesSceneC
 }
 
 TEST_F(ServicesTest, EventsBeforeAnalyticsAnswersAreLost) {
-    const auto dir = std::filesystem::path(::testing::TempDir()) / "services_analytics";
+    const auto dir = std::filesystem::path(::testing::TempDir()) / ("services_analytics_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     vp::sdk::setDataDir(dir.string());
@@ -400,7 +401,7 @@ TEST_F(ServicesTest, AnalyticsCheckStartsTheRemoteValuesOnce) {
 }
 
 TEST_F(ServicesTest, UnavailableAnalyticsStaysOffAndRemoteValuesKeepTheirDefaults) {
-    const auto path = std::filesystem::path(::testing::TempDir()) / "services_settings.json";
+    const auto path = std::filesystem::path(::testing::TempDir()) / ("services_settings_" + std::to_string(::getpid()) + ".json");
     std::ofstream(path) << R"({"analytics": {"available": false}})";
     vp::settings::load(path.string());
     auto* remote = vp::engine().createObject("Remote")->addComponent<vorthane::RemoteValues>();

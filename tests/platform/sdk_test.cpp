@@ -1,5 +1,6 @@
 // The service stand-ins: the ad network's screen and reward rules, settings-driven latency and
 // fill, the analytics check and the remote-configuration precedence.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,7 +35,7 @@ protected:
     }
     // Loads a settings file with `json` in it.
     static void useSettings(const std::string& json) {
-        const auto path = std::filesystem::path(::testing::TempDir()) / "sdk_settings.json";
+        const auto path = std::filesystem::path(::testing::TempDir()) / ("sdk_settings_" + std::to_string(::getpid()) + ".json");
         std::ofstream(path) << json;
         vp::log::setOutputEnabled(false);
         vp::settings::load(path.string());

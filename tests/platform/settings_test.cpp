@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include "platform/engine/settings.h"
 
 #include "platform/engine/log.h"
@@ -47,7 +48,11 @@ protected:
 
     // Writes `text` to a fresh file and returns its path.
     static std::string write(const std::string& name, const std::string& text) {
-        const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / ("settings_" + name + ".json");
+        // One folder per test process: CTest runs the cases side by side.
+        const std::filesystem::path dir =
+            std::filesystem::path(::testing::TempDir()) / ("vorthane_settings_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        const std::filesystem::path path = dir / ("settings_" + name + ".json");
         std::ofstream(path, std::ios::binary) << text;
         return path.string();
     }
