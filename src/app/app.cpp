@@ -45,7 +45,7 @@ constexpr double kMaxFrameDt = 10;
 // recognising the folder as ours.
 constexpr std::string_view kGameDataStems[] = {
     "prefs.db", "log",   "logs",   "download", "downloads",     "cache",        "analytics", "crash",
-    "crashes",  "remote", "remote-config", "pack", "packs", "notifications", "vorthane",
+    "crashes",  "remote", "remote-config", "pack", "packs", "notifications", "vorthane", "Screenshot",
 };
 // Read from the folder but written by people: kept by --fresh-data.
 constexpr std::string_view kKeptEntry = "settings.json";

@@ -1,23 +1,31 @@
 // The window's picture of a camera read back from OpenGL: the night-vision post pass, blob
-// shadows and particle billboards. Needs a display (CTest runs it under a virtual one as
+// shadows, particle billboards, render targets shown by the HUD, replacement shaders and world
+// labels. Needs a display (CTest runs it under a virtual one as
 // window.picture); without one the tests skip.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <epoxy/gl.h>
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/transform.h"
+#include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/image_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
+#include "platform/render/shader_globals.h"
+#include "platform/render/text_mesh.h"
+#include "platform/scene/scene_file.h"
 #include "platform/window/gl_renderer.h"
 
 namespace vp {
@@ -30,6 +38,8 @@ class WindowPictureTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine().reset();
+        shaderGlobals().clear();
+        input().setScreenSize(kWidth, kHeight);
         if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) GTEST_SKIP() << "no display";
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -41,6 +51,7 @@ protected:
         ASSERT_TRUE(renderer_->init(false, "/usr/share/fonts/truetype/dejavu", VORTHANE_FIXTURES_DIR));
     }
     void TearDown() override {
+        shaderGlobals().clear();
         renderer_.reset();
         engine().reset();
         if (context_) SDL_GL_DeleteContext(context_);
@@ -77,6 +88,30 @@ protected:
         int x = kWidth / 2 + static_cast<int>(dx * kHeight / 4.0f);
         glReadPixels(x, kHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
         return {p[0], p[1], p[2]};
+    }
+
+    // Draws the picture and reads the pixel at (x, y) screen pixels from the bottom-left.
+    Rgb drawAndReadAt(int x, int y) {
+        renderer_->draw(kWidth, kHeight);
+        glFinish();
+        unsigned char p[4] = {};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return {p[0], p[1], p[2]};
+    }
+    // Builds the scene file tests/fixtures/`file` and switches its objects on.
+    static bool loadFixture(const std::string& file) {
+        std::string path = std::string(VORTHANE_FIXTURES_DIR) + "/" + file, text;
+        nlohmann::json doc;
+        SceneError error;
+        std::vector<SceneObject*> roots;
+        if (!readTextFile(path, text) || !parseSceneJson(text, path, doc, error) ||
+            !buildScene(doc, path, roots, error)) {
+            ADD_FAILURE() << "fixture refused: " << error.text();
+            return false;
+        }
+        for (SceneObject* r : roots) engine().adoptRoot(r, engine().activeScene());
+        engine().activateRoots(roots);
+        return true;
     }
 
 private:
@@ -132,6 +167,67 @@ TEST_F(WindowPictureTest, PlayingParticlesShowAsDotsAndStoppedOnesDoNot) {
     Rgb dot = drawAndRead();
     EXPECT_GT(dot[2], 200) << "a fresh burst sits at its origin";
     EXPECT_LT(dot[0], 80);
+}
+
+TEST_F(WindowPictureTest, MinimapCameraDrawsIntoTheTextureItsRawImageShows) {
+    ASSERT_TRUE(loadFixture("window/minimap.json"));
+    // The HUD's RawImage covers 20..100 x 20..100; the crate fills the middle half of its picture.
+    Rgb crate = drawAndReadAt(60, 60);
+    EXPECT_GT(crate[0], 180);
+    EXPECT_LT(crate[1], 80);
+    EXPECT_LT(crate[2], 80);
+    Rgb around = drawAndReadAt(24, 24);
+    EXPECT_GT(around[2], 120) << "the minimap camera's clear colour around the crate";
+    EXPECT_LT(around[0], 60);
+    Rgb screen = drawAndReadAt(kWidth / 2 + 60, kHeight / 2);
+    EXPECT_LT(screen[0], 80) << "the minimap camera leaves the screen alone";
+    EXPECT_LT(screen[2], 80);
+
+    Camera* eye = engine().find("MinimapEye")->getComponent<Camera>();
+    eye->targetTexture.clear();
+    Rgb onScreen = drawAndReadAt(kWidth / 2, kHeight / 2);
+    EXPECT_GT(onScreen[0], 180) << "without a target texture it draws on the screen";
+    EXPECT_LT(onScreen[2], 80);
+}
+
+TEST_F(WindowPictureTest, BrightenShaderScalesThePictureByTheGlobalBrightness) {
+    Camera* camera = topCamera();
+    shape(MeshPrimitive::Plane, {0, 0, 0}, {2, 1, 2}, {0.3f, 0.3f, 0.3f, 1});
+    Rgb plain = drawAndRead();
+
+    camera->setReplacementShader("Brighten");
+    EXPECT_NEAR(drawAndRead()[1], plain[1], 2) << "unset globals leave the picture as it was";
+    shaderGlobals().setFloat("_Brightness", 2.0f);
+    Rgb doubled = drawAndRead();
+    EXPECT_GT(doubled[1], plain[1] + 40);
+    shaderGlobals().setFloat("_Bright", 0.2f);
+    EXPECT_GT(drawAndRead()[1], doubled[1] + 30) << "_Bright lifts every channel on top";
+
+    camera->setReplacementShader("NoSuchShader");
+    EXPECT_NEAR(drawAndRead()[1], plain[1], 2) << "an unknown shader falls back to the own shaders";
+    camera->setReplacementShader("Brighten");
+    camera->resetReplacementShader();
+    EXPECT_NEAR(drawAndRead()[1], plain[1], 2);
+}
+
+TEST_F(WindowPictureTest, TextMeshShowsItsColourWhereItsObjectProjects) {
+    topCamera();
+    SceneObject* o = engine().createObject("Label");
+    o->transform().setLocalPosition({1, 1, 0});
+    auto* label = o->addComponent<TextMesh>();
+    label->text = "\u2588\u2588";  // full blocks: solid colour across the line
+    label->fontSize = 1;
+    label->color = {0.1f, 0.9f, 0.2f, 1};
+    Rgb at = drawAndRead(1);
+    EXPECT_GT(at[1], 180);
+    EXPECT_LT(at[0], 80);
+    EXPECT_LT(drawAndRead(-1)[1], 60) << "nothing on the other side of the view";
+
+    label->text.clear();
+    EXPECT_LT(drawAndRead(1)[1], 60) << "an empty label draws nothing";
+    label->text = "\u2588\u2588";
+    o->transform().setLocalPosition({1, 20, 0});
+    EXPECT_LT(drawAndRead(1)[1], 60) << "behind the camera it is not drawn";
 }
 
 }  // namespace

@@ -28,6 +28,8 @@
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
+#include "platform/render/shader_globals.h"
+#include "platform/render/text_mesh.h"
 #include "platform/transition/fader.h"
 #include "platform/window/ui_draw_list.h"
 #include "platform/window/world_effects.h"
@@ -58,11 +60,17 @@ uniform vec3 uLightColour;
 uniform vec3 uAmbient;
 uniform float uLightStrength;
 uniform float uEmission;
+uniform float uBright;      // Brighten: added to every channel (global "_Bright")
+uniform float uBrightness;  // Brighten: the lit colour's multiplier (global "_Brightness")
 out vec4 fragColour;
 void main() {
     float facing = max(dot(normalize(vNormal), -uLightDirection), 0.0);
     vec3 light = (uAmbient + uLightColour * facing) * uLightStrength;
-    fragColour = vec4(uColour.rgb * light + uColour.rgb * uEmission, uColour.a);
+    vec3 c = uColour.rgb * light + uColour.rgb * uEmission;
+#ifdef BRIGHTEN
+    c = c * uBrightness + vec3(uBright);
+#endif
+    fragColour = vec4(c, uColour.a);
 }
 )";
 
@@ -142,11 +150,11 @@ void main() {
 }
 )";
 
-GLuint compileShader(GLenum kind, const char* body, bool es) {
+GLuint compileShader(GLenum kind, const char* body, bool es, const char* defines = "") {
     const char* header = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-    const char* sources[] = {header, body};
+    const char* sources[] = {header, defines, body};
     GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 2, sources, nullptr);
+    glShaderSource(shader, 3, sources, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -160,9 +168,9 @@ GLuint compileShader(GLenum kind, const char* body, bool es) {
     return shader;
 }
 
-GLuint linkProgram(const char* vertex, const char* fragment, bool es) {
-    GLuint vs = compileShader(GL_VERTEX_SHADER, vertex, es);
-    GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragment, es);
+GLuint linkProgram(const char* vertex, const char* fragment, bool es, const char* defines = "") {
+    GLuint vs = compileShader(GL_VERTEX_SHADER, vertex, es, defines);
+    GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragment, es, defines);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
@@ -331,17 +339,52 @@ struct TextTexture {
     uint64_t lastFrame = 0;
 };
 
+// The side of every render target's picture, in pixels.
+constexpr int kRenderTargetSize = 512;
+// World labels are rendered at this font size and scaled to their size on screen.
+constexpr int kLabelPixelSize = 64;
+
 // Texts not drawn for this many frames give their texture back.
 constexpr uint64_t kTextKeepFrames = 120;
+
+// A lit program and where its uniforms are.
+struct LitProgram {
+    GLuint program = 0;
+    GLint model = -1, viewProjection = -1, normalMatrix = -1, colour = -1, lightDirection = -1, lightColour = -1,
+          ambient = -1, lightStrength = -1, emission = -1, bright = -1, brightness = -1;
+
+    bool load(bool es, const char* defines) {
+        program = linkProgram(kLitVertex, kLitFragment, es, defines);
+        if (!program) return false;
+        model = glGetUniformLocation(program, "uModel");
+        viewProjection = glGetUniformLocation(program, "uViewProjection");
+        normalMatrix = glGetUniformLocation(program, "uNormalMatrix");
+        colour = glGetUniformLocation(program, "uColour");
+        lightDirection = glGetUniformLocation(program, "uLightDirection");
+        lightColour = glGetUniformLocation(program, "uLightColour");
+        ambient = glGetUniformLocation(program, "uAmbient");
+        lightStrength = glGetUniformLocation(program, "uLightStrength");
+        emission = glGetUniformLocation(program, "uEmission");
+        bright = glGetUniformLocation(program, "uBright");
+        brightness = glGetUniformLocation(program, "uBrightness");
+        return true;
+    }
+};
+
+// An offscreen picture a camera renders into and the UI can show by name.
+struct RenderTarget {
+    GLuint framebuffer = 0, texture = 0, depth = 0;
+};
 
 }  // namespace
 
 struct GlRenderer::State {
     bool ready = false;
     std::string fontDir, contentDir;
-    GLuint litProgram = 0, uiProgram = 0;
-    GLint litModel = -1, litViewProjection = -1, litNormalMatrix = -1, litColour = -1, litLightDirection = -1,
-          litLightColour = -1, litAmbient = -1, litLightStrength = -1, litEmission = -1;
+    GLuint uiProgram = 0;
+    LitProgram plainLit, brighten;
+    LitProgram lit;  // the one the current camera draws with
+    std::unordered_map<std::string, RenderTarget> targets;  // by texture name
     GLint uiScreen = -1, uiTexture = -1;
     GLuint postProgram = 0, postVao = 0, postPicture = 0;
     int postWidth = 0, postHeight = 0;
@@ -399,6 +442,7 @@ struct GlRenderer::State {
 
     GLuint image(const std::string& path) {
         if (path.empty()) return white;
+        if (auto it = targets.find(path); it != targets.end() && it->second.texture) return it->second.texture;
         if (auto it = images.find(path); it != images.end()) return it->second ? it->second : white;
         std::string file = !path.empty() && path[0] == '/' ? path : contentDir + "/" + path;
         int w = 0, h = 0, channels = 0;
@@ -437,18 +481,76 @@ struct GlRenderer::State {
         }
     }
 
+    // The offscreen picture named `name`, made on first use; nullptr when the GPU refuses it.
+    const RenderTarget* target(const std::string& name) {
+        if (auto it = targets.find(name); it != targets.end()) return it->second.framebuffer ? &it->second : nullptr;
+        RenderTarget t;
+        glGenTextures(1, &t.texture);
+        glBindTexture(GL_TEXTURE_2D, t.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kRenderTargetSize, kRenderTargetSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenRenderbuffers(1, &t.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kRenderTargetSize, kRenderTargetSize);
+        glGenFramebuffers(1, &t.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            log::error("window: cannot render into the texture " + name);
+            glDeleteFramebuffers(1, &t.framebuffer);
+            glDeleteTextures(1, &t.texture);
+            glDeleteRenderbuffers(1, &t.depth);
+            t = {};
+        }
+        auto& stored = targets.emplace(name, t).first->second;
+        return stored.framebuffer ? &stored : nullptr;
+    }
+
+    // Cameras with a target texture first, each into its own picture, then the screen's cameras.
     void drawCameras(int width, int height) {
-        std::vector<Camera*> cameras;
-        for (Camera* c : Camera::allCameras())
-            if (c->targetTexture.empty()) cameras.push_back(c);
+        std::vector<Camera*> onScreen;
+        std::vector<MeshRenderer*> renderers = engine().findObjectsOfType<MeshRenderer>();
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_CULL_FACE);  // primitives are seen from inside too (rooms, planes from below)
+        for (Camera* c : Camera::allCameras()) {
+            if (c->targetTexture.empty()) {
+                onScreen.push_back(c);
+                continue;
+            }
+            const RenderTarget* t = target(c->targetTexture);
+            if (!t) continue;
+            glBindFramebuffer(GL_FRAMEBUFFER, t->framebuffer);
+            glViewport(0, 0, kRenderTargetSize, kRenderTargetSize);
+            drawCamera(*c, renderers, kRenderTargetSize, kRenderTargetSize);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
         glClearColor(0.169f, 0.184f, 0.2f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (cameras.empty()) return;
+        for (Camera* c : onScreen) drawCamera(*c, renderers, width, height);
+        glBindVertexArray(0);
+        lit = plainLit;
+    }
 
-        std::vector<MeshRenderer*> renderers = engine().findObjectsOfType<MeshRenderer>();
+    // The lit program `camera` draws with: its replacement shader's when it names a known one.
+    const LitProgram& programFor(const Camera& camera) {
+        if (camera.replacementShader.empty()) return plainLit;
+        if (camera.replacementShader == "Brighten") return brighten;
+        if (reported.insert("shader:" + camera.replacementShader).second)
+            log::error("window: no replacement shader named " + camera.replacementShader);
+        return plainLit;
+    }
+
+    // One camera's picture into the current framebuffer of `width` x `height` pixels.
+    void drawCamera(const Camera& camera, const std::vector<MeshRenderer*>& renderers, int width, int height) {
         Light* sun = Light::main();
         Vec3 lightDir = sun ? sun->direction() : glm::normalize(Vec3(0.3f, -1.0f, 0.5f));
         Color lc = sun ? sun->color : Color{1, 0.97f, 0.92f, 1};
@@ -456,38 +558,85 @@ struct GlRenderer::State {
         Color ambient = sun ? sun->ambientColor : Color{0.35f, 0.37f, 0.4f, 1};
         float aspect = height > 0 ? static_cast<float>(width) / height : Camera::kDefaultAspect;
 
-        glUseProgram(litProgram);
-        glUniform3f(litLightDirection, lightDir.x, lightDir.y, lightDir.z);
-        glUniform3f(litLightColour, lc.r * li, lc.g * li, lc.b * li);
-        glUniform3f(litAmbient, ambient.r, ambient.g, ambient.b);
-        for (Camera* camera : cameras) {
-            Color cc = camera->clearColor;
-            glClearColor(cc.r, cc.g, cc.b, cc.a);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            Mat4 projection = camera->projectionMatrix(aspect);
-            Mat4 viewProjection = projection * camera->viewMatrix();
-            glUniformMatrix4fv(litViewProjection, 1, GL_FALSE, &viewProjection[0][0]);
-            for (MeshRenderer* r : renderers) {
-                if (!r->isVisible()) continue;
-                const Material& m = r->activeMaterial();
-                Mat4 model = r->transform().localToWorldMatrix();
-                glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-                glUniformMatrix4fv(litModel, 1, GL_FALSE, &model[0][0]);
-                glUniformMatrix3fv(litNormalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
-                glUniform4f(litColour, m.color.r, m.color.g, m.color.b, m.color.a);
-                glUniform1f(litLightStrength, m.hasProperty("_LightStrength") ? m.getFloat("_LightStrength") : 1.0f);
-                glUniform1f(litEmission, m.getFloat("_Emission"));
-                const GpuMesh& mesh = meshes[r->mesh];
-                glBindVertexArray(mesh.vao);
-                glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
-            }
-            drawBlobShadows(renderers);
-            drawParticles(viewProjection, projection[1][1], width, height);
-            if (auto pass = postPassFor(*camera)) drawPostPass(*pass, width, height);
-            glUseProgram(litProgram);
-            glEnable(GL_DEPTH_TEST);
+        lit = programFor(camera);
+        glUseProgram(lit.program);
+        glUniform3f(lit.lightDirection, lightDir.x, lightDir.y, lightDir.z);
+        glUniform3f(lit.lightColour, lc.r * li, lc.g * li, lc.b * li);
+        glUniform3f(lit.ambient, ambient.r, ambient.g, ambient.b);
+        glUniform1f(lit.bright, shaderGlobals().getFloat("_Bright", 0.0f));
+        glUniform1f(lit.brightness, shaderGlobals().getFloat("_Brightness", 1.0f));
+        Color cc = camera.clearColor;
+        glClearColor(cc.r, cc.g, cc.b, cc.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Mat4 projection = camera.projectionMatrix(aspect);
+        Mat4 viewProjection = projection * camera.viewMatrix();
+        glUniformMatrix4fv(lit.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+        for (MeshRenderer* r : renderers) {
+            if (!r->isVisible()) continue;
+            const Material& m = r->activeMaterial();
+            Mat4 model = r->transform().localToWorldMatrix();
+            glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+            glUniformMatrix4fv(lit.model, 1, GL_FALSE, &model[0][0]);
+            glUniformMatrix3fv(lit.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+            glUniform4f(lit.colour, m.color.r, m.color.g, m.color.b, m.color.a);
+            glUniform1f(lit.lightStrength, m.hasProperty("_LightStrength") ? m.getFloat("_LightStrength") : 1.0f);
+            glUniform1f(lit.emission, m.getFloat("_Emission"));
+            const GpuMesh& mesh = meshes[r->mesh];
+            glBindVertexArray(mesh.vao);
+            glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
         }
-        glBindVertexArray(0);
+        drawBlobShadows(renderers);
+        drawParticles(viewProjection, projection[1][1], width, height);
+        drawTextMeshes(viewProjection, projection[1][1], width, height);
+        if (auto pass = postPassFor(camera)) drawPostPass(*pass, width, height);
+        glEnable(GL_DEPTH_TEST);
+    }
+
+    // World-space labels as camera-facing quads of their rendered text, over the meshes.
+    void drawTextMeshes(const Mat4& viewProjection, float focal, int width, int height) {
+        std::vector<TextMesh*> labels = engine().findObjectsOfType<TextMesh>();
+        bool any = false;
+        for (TextMesh* label : labels) {
+            if (!label->isVisible()) continue;
+            glm::vec4 clip = viewProjection * glm::vec4(label->transform().position(), 1.0f);
+            if (clip.w <= 1e-4f || std::abs(clip.z) > clip.w) continue;  // behind the camera or past its planes
+            float lineHeight = label->fontSize * focal / clip.w * 0.5f * static_cast<float>(height);
+            if (lineHeight < 1.0f) continue;
+            UiDrawItem item;
+            item.kind = UiDrawKind::Text;
+            item.text = label->text;
+            item.pixelSize = kLabelPixelSize;
+            item.alignment = label->anchor;
+            // Rendered once at a fixed size, then scaled to the line's height on screen.
+            const TextTexture* t = text(item, 4096);
+            if (!t || t->height <= 0) continue;
+            float scale = lineHeight / static_cast<float>(kLabelPixelSize);
+            float w = t->width * scale, h = t->height * scale;
+            Vec2 at{(clip.x / clip.w * 0.5f + 0.5f) * width, (clip.y / clip.w * 0.5f + 0.5f) * height};
+            int column = static_cast<int>(label->anchor) % 3, row = static_cast<int>(label->anchor) / 3;
+            float x = at.x - w * (column == 0 ? 0.0f : column == 1 ? 0.5f : 1.0f);
+            float y = at.y - h * (row == 0 ? 1.0f : row == 1 ? 0.5f : 0.0f);
+            if (!any) {
+                glDisable(GL_DEPTH_TEST);
+                glUseProgram(uiProgram);
+                glUniform2f(uiScreen, static_cast<float>(width), static_cast<float>(height));
+                glUniform1i(uiTexture, 0);
+                glActiveTexture(GL_TEXTURE0);
+                glBindVertexArray(uiVao);
+                batchTexture = white;
+                any = true;
+            }
+            useTexture(t->texture);
+            UiDrawItem quad;
+            quad.rect = {{x, y}, {x + w, y + h}};
+            quad.colour = label->color;
+            size_t first = batch.size();
+            appendQuadTriangles(quad, batch);
+            for (size_t i = first; i < batch.size(); ++i) batch[i].v = 1.0f - batch[i].v;
+        }
+        if (!any) return;
+        flush();
+        glUseProgram(lit.program);
     }
 
     // Soft round shadows: dark translucent discs that write no depth, on the lit program.
@@ -499,14 +648,14 @@ struct GlRenderer::State {
                 if (!any) {
                     glDepthMask(GL_FALSE);
                     glBindVertexArray(disc.vao);
-                    glUniform1f(litLightStrength, 0.0f);
-                    glUniform1f(litEmission, 0.0f);
+                    glUniform1f(lit.lightStrength, 0.0f);
+                    glUniform1f(lit.emission, 0.0f);
                     any = true;
                 }
                 glm::mat3 normalMatrix(1.0f);
-                glUniformMatrix4fv(litModel, 1, GL_FALSE, &d.model[0][0]);
-                glUniformMatrix3fv(litNormalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
-                glUniform4f(litColour, 0.0f, 0.0f, 0.0f, d.alpha);
+                glUniformMatrix4fv(lit.model, 1, GL_FALSE, &d.model[0][0]);
+                glUniformMatrix3fv(lit.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+                glUniform4f(lit.colour, 0.0f, 0.0f, 0.0f, d.alpha);
                 glDrawElements(GL_TRIANGLES, disc.count, GL_UNSIGNED_INT, nullptr);
             }
         }
@@ -658,7 +807,13 @@ GlRenderer::~GlRenderer() {
     glDeleteProgram(s.postProgram);
     glDeleteBuffers(1, &s.uiVbo);
     glDeleteVertexArrays(1, &s.uiVao);
-    glDeleteProgram(s.litProgram);
+    glDeleteProgram(s.plainLit.program);
+    glDeleteProgram(s.brighten.program);
+    for (auto& [name, t] : s.targets) {
+        glDeleteFramebuffers(1, &t.framebuffer);
+        glDeleteTextures(1, &t.texture);
+        glDeleteRenderbuffers(1, &t.depth);
+    }
     glDeleteProgram(s.uiProgram);
 }
 
@@ -666,10 +821,11 @@ bool GlRenderer::init(bool es, const std::string& fontDir, const std::string& co
     State& s = *state_;
     s.fontDir = fontDir;
     s.contentDir = contentDir;
-    s.litProgram = linkProgram(kLitVertex, kLitFragment, es);
+    bool litOk = s.plainLit.load(es, "") && s.brighten.load(es, "#define BRIGHTEN 1\n");
+    s.lit = s.plainLit;
     s.uiProgram = linkProgram(kUiVertex, kUiFragment, es);
     s.postProgram = linkProgram(kPostVertex, kPostFragment, es);
-    if (!s.litProgram || !s.uiProgram || !s.postProgram) return false;
+    if (!litOk || !s.uiProgram || !s.postProgram) return false;
     s.postTexture = glGetUniformLocation(s.postProgram, "uPicture");
     s.postMode = glGetUniformLocation(s.postProgram, "uMode");
     s.postColour = glGetUniformLocation(s.postProgram, "uColour");
@@ -678,15 +834,6 @@ bool GlRenderer::init(bool es, const std::string& fontDir, const std::string& co
     s.postVignette = glGetUniformLocation(s.postProgram, "uVignette");
     s.postSeed = glGetUniformLocation(s.postProgram, "uSeed");
     glGenVertexArrays(1, &s.postVao);
-    s.litModel = glGetUniformLocation(s.litProgram, "uModel");
-    s.litViewProjection = glGetUniformLocation(s.litProgram, "uViewProjection");
-    s.litNormalMatrix = glGetUniformLocation(s.litProgram, "uNormalMatrix");
-    s.litColour = glGetUniformLocation(s.litProgram, "uColour");
-    s.litLightDirection = glGetUniformLocation(s.litProgram, "uLightDirection");
-    s.litLightColour = glGetUniformLocation(s.litProgram, "uLightColour");
-    s.litAmbient = glGetUniformLocation(s.litProgram, "uAmbient");
-    s.litLightStrength = glGetUniformLocation(s.litProgram, "uLightStrength");
-    s.litEmission = glGetUniformLocation(s.litProgram, "uEmission");
     s.uiScreen = glGetUniformLocation(s.uiProgram, "uScreen");
     s.uiTexture = glGetUniformLocation(s.uiProgram, "uTexture");
 

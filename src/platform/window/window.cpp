@@ -13,6 +13,7 @@
 #include "platform/input/input.h"
 #include "platform/scene/resources.h"
 #include "platform/audio/audio_system.h"
+#include "platform/render/screen_capture.h"
 #include "platform/window/ad_overlay.h"
 #include "platform/window/gl_renderer.h"
 #include "platform/window/sdl_audio_backend.h"
@@ -162,6 +163,8 @@ int runWindow(const WindowOptions& options) {
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     // Real sound when there is a device; without one the silent backend keeps time.
     installSdlAudio();
+    // The game's own screenshots (the F key) come out of this window.
+    screenCapture().setHandler([](const std::string& path) { return requestWindowScreenshot(path); });
 
     int status = 0;
     {
@@ -223,6 +226,7 @@ int runWindow(const WindowOptions& options) {
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(d.window);
     audio().setBackend(nullptr);  // the device goes with SDL
+    screenCapture().setHandler(nullptr);
     TTF_Quit();
     SDL_Quit();
     return status;

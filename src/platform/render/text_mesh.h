@@ -1,0 +1,24 @@
+// TextMesh: a text label in the world, drawn facing the camera at its object's position (names
+// over heads, damage numbers, signs).
+#pragma once
+
+#include <string>
+
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
+#include "platform/ui/text.h"
+
+namespace vp {
+
+class TextMesh : public Component {
+public:
+    std::string text;                             // what is shown; empty draws nothing
+    float fontSize = 0.5f;                        // height of one line in world units
+    Color color{1, 1, 1, 1};
+    TextAnchor anchor = TextAnchor::MiddleCenter; // which point of the text sits on the object
+
+    // Whether the label is drawn: live, with a text and a positive size.
+    bool isVisible() const { return live() && !text.empty() && fontSize > 0; }
+};
+
+}  // namespace vp
