@@ -1,5 +1,6 @@
 #include "services/ads_manager_wrapper.h"
 
+#include "platform/engine/singleton.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/reflect/registry.h"
@@ -7,7 +8,6 @@
 #include "services/app_open.h"
 #include "services/banner_ad.h"
 #include "services/interstitial.h"
-#include "services/persistent.h"
 #include "services/rewarded.h"
 #include "services/rewarded_interstitial.h"
 
@@ -48,12 +48,7 @@ T* findOrMakeLoader(vp::SceneObject* owner, const char* name, bool rectangle = f
 
 void AdsManagerWrapper::awake() {
     vp::engine().time().targetFrameRate = kScreenRefreshRate;
-    if (Instance && Instance.get() != this) {
-        vp::engine().destroy(object());
-        return;
-    }
-    Instance = this;
-    keepAcrossLoads(object());
+    if (!vp::claimSingleton(Instance, this, true)) return;
     ensureFormats();
 }
 

@@ -1,8 +1,8 @@
 #include "services/bundles_retriever.h"
 
+#include "platform/engine/singleton.h"
 #include "platform/engine/engine.h"
 #include "platform/reflect/registry.h"
-#include "services/persistent.h"
 
 namespace vorthane {
 
@@ -13,12 +13,7 @@ constexpr const char* kPendingMessage =
 }  // namespace
 
 void BundlesRetriever::awake() {
-    if (Instance && Instance.get() != this) {
-        vp::engine().destroy(object());
-        return;
-    }
-    keepAcrossLoads(object());
-    Instance = this;
+    if (!vp::claimSingleton(Instance, this, true)) return;
     if (ErrorText && ErrorText->text.empty()) ErrorText->setText(kPendingMessage);
 }
 

@@ -1,21 +1,16 @@
 #include "services/fire_base_initialization.h"
 
+#include "platform/engine/singleton.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/reflect/registry.h"
 #include "platform/sdk/analytics_sink.h"
-#include "services/persistent.h"
 #include "services/remote_values.h"
 
 namespace vorthane {
 
 void FireBaseInitialization::awake() {
-    if (instance && instance.get() != this) {
-        vp::engine().destroy(object());
-        return;
-    }
-    keepAcrossLoads(object());
-    instance = this;
+    if (!vp::claimSingleton(instance, this, true)) return;
     vp::Ref<FireBaseInitialization> self = this;
     vp::sdk::analytics().checkDependencies([self](bool available, const std::string& reason) {
         if (FireBaseInitialization* s = self.get()) s->dependenciesChecked(available, reason);

@@ -4,12 +4,12 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/engine/singleton.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/reflect/registry.h"
 #include "platform/sdk/remote_config.h"
-#include "services/persistent.h"
 
 namespace vorthane {
 
@@ -45,12 +45,7 @@ bool truncateToInt(const std::string& text, int& out) {
 }  // namespace
 
 void RemoteValues::awake() {
-    if (Instance && Instance.get() != this) {
-        vp::engine().destroy(object());
-        return;
-    }
-    Instance = this;
-    keepAcrossLoads(object());
+    if (!vp::claimSingleton(Instance, this, true)) return;
 }
 
 void RemoteValues::Initialiaze() {

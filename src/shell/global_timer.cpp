@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/engine/singleton.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -30,13 +31,7 @@ std::string countdownText(float seconds) {
 }  // namespace
 
 void GlobalTimer::awake() {
-    if (Instance && Instance.get() != this) {
-        duplicate_ = true;
-        vp::engine().destroy(object());
-        return;
-    }
-    Instance = this;
-    vp::engine().dontDestroyOnLoad(object());
+    duplicate_ = !vp::claimSingleton(Instance, this, true);
 }
 
 void GlobalTimer::start() {

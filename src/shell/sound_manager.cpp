@@ -1,5 +1,6 @@
 #include "shell/sound_manager.h"
 
+#include "platform/engine/singleton.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
@@ -24,13 +25,7 @@ vp::AudioSource* sourceOnChild(vp::SceneObject* owner, size_t index, const char*
 }  // namespace
 
 void SoundManager::awake() {
-    if (Instance && Instance.get() != this) {
-        duplicate_ = true;
-        vp::engine().destroy(object());
-        return;
-    }
-    Instance = this;
-    vp::engine().dontDestroyOnLoad(object());
+    duplicate_ = !vp::claimSingleton(Instance, this, true);
 }
 
 void SoundManager::onEnable() {
