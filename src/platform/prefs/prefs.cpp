@@ -32,7 +32,7 @@ constexpr int kBusyTimeoutMs = 20;
 constexpr int kAutoCheckpointPages = 256;
 
 // Journal and sync modes. Every frame that changed a key ends in one commit, and the game
-// writes "GlobalTimerPefs" every frame, so a commit's cost is paid 60 times a second.
+// writes a key every frame (a running countdown), so a commit's cost is paid 60 times a second.
 // WAL with synchronous=NORMAL appends the frame to the -wal file with no fsync: a killed
 // process keeps every committed frame (the OS has the pages), and a power cut can only lose
 // the last few frames, never tear one or corrupt the file. FULL adds an fsync per commit.
