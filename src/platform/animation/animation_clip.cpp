@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/animation/asset_text.h"
 #include "platform/engine/log.h"
 #include "platform/reflect/registry.h"
 #include "platform/scene/scene_file.h"
@@ -178,22 +179,8 @@ private:
 };
 
 std::unique_ptr<Asset> loadClipAsset(std::string_view name) {
-    std::string key(name);
     std::string text, file;
-    if (auto it = definedClips().find(key); it != definedClips().end()) {
-        text = it->second;
-        file = "animation clip \"" + key + "\"";
-    } else {
-        if (clipFile(name).empty()) {
-            log::error("Animation clip name refused: \"" + key + "\"");
-            return nullptr;
-        }
-        file = clipFile(name);
-        if (!readTextFile(file, text)) {
-            log::error("No animation clip named \"" + key + "\" (" + file + ")");
-            return nullptr;
-        }
-    }
+    if (!readAnimationAssetText(definedClips(), "animations", "animation clip", name, text, file)) return nullptr;
     std::string error;
     std::unique_ptr<AnimationClip> clip = AnimationClip::parse(text, file, error);
     if (!clip) {

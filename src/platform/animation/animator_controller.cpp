@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/animation/asset_text.h"
 #include "platform/engine/log.h"
 #include "platform/reflect/registry.h"
 #include "platform/scene/scene_file.h"
@@ -211,22 +212,8 @@ private:
 };
 
 std::unique_ptr<Asset> loadControllerAsset(std::string_view name) {
-    std::string key(name);
     std::string text, file;
-    if (auto it = definedControllers().find(key); it != definedControllers().end()) {
-        text = it->second;
-        file = "animator controller \"" + key + "\"";
-    } else {
-        if (controllerFile(name).empty()) {
-            log::error("Animator controller name refused: \"" + key + "\"");
-            return nullptr;
-        }
-        file = controllerFile(name);
-        if (!readTextFile(file, text)) {
-            log::error("No animator controller named \"" + key + "\" (" + file + ")");
-            return nullptr;
-        }
-    }
+    if (!readAnimationAssetText(definedControllers(), "animators", "animator controller", name, text, file)) return nullptr;
     std::string error;
     std::unique_ptr<AnimatorController> c = AnimatorController::parse(text, file, error);
     if (!c) {
