@@ -28,9 +28,9 @@ std::unordered_map<std::string, std::string>& definedClips() {
 std::string clipFile(std::string_view name) { return resources().contentFile("animations", name, ".json"); }
 
 // Reads one clip document, stopping at the first problem with its JSON pointer.
-class ClipReader {
+class ClipReader : public AnimationAssetReader {
 public:
-    ClipReader(std::string_view file, std::string& error) : file_(file), error_(error) {}
+    ClipReader(std::string_view file, std::string& error) : AnimationAssetReader(file, error) {}
 
     std::unique_ptr<AnimationClip> read(const json& doc) {
         if (!doc.is_object()) return failed("", "a clip is an object");
@@ -77,16 +77,6 @@ private:
     std::unique_ptr<AnimationClip> failed(const std::string& loc, const std::string& reason) {
         fail(loc, reason);
         return nullptr;
-    }
-    bool fail(const std::string& loc, const std::string& reason) {
-        error_ = std::string(file_) + ": " + (loc.empty() ? "/" : loc) + ": " + reason;
-        return false;
-    }
-    bool onlyKeys(const json& o, const std::string& loc, std::initializer_list<const char*> known) {
-        for (auto it = o.begin(); it != o.end(); ++it)
-            if (std::none_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; }))
-                return fail(loc + "/" + it.key(), "unknown key");
-        return true;
     }
     bool text(const json& o, const char* key, const std::string& loc, std::string& out, bool required) {
         if (!o.contains(key)) {
@@ -173,9 +163,6 @@ private:
         }
         return true;
     }
-
-    std::string_view file_;
-    std::string& error_;
 };
 
 std::unique_ptr<Asset> loadClipAsset(std::string_view name) {

@@ -28,9 +28,9 @@ std::unordered_map<std::string, std::string>& definedControllers() {
 
 std::string controllerFile(std::string_view name) { return resources().contentFile("animators", name, ".json"); }
 
-class ControllerReader {
+class ControllerReader : public AnimationAssetReader {
 public:
-    ControllerReader(std::string_view file, std::string& error) : file_(file), error_(error) {}
+    ControllerReader(std::string_view file, std::string& error) : AnimationAssetReader(file, error) {}
 
     std::unique_ptr<AnimatorController> read(const json& doc) {
         if (!doc.is_object()) return failed("", "a controller is an object");
@@ -78,16 +78,6 @@ private:
     std::unique_ptr<AnimatorController> failed(const std::string& loc, const std::string& reason) {
         fail(loc, reason);
         return nullptr;
-    }
-    bool fail(const std::string& loc, const std::string& reason) {
-        error_ = std::string(file_) + ": " + (loc.empty() ? "/" : loc) + ": " + reason;
-        return false;
-    }
-    bool onlyKeys(const json& o, const std::string& loc, std::initializer_list<const char*> known) {
-        for (auto it = o.begin(); it != o.end(); ++it)
-            if (std::none_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; }))
-                return fail(loc + "/" + it.key(), "unknown key");
-        return true;
     }
     bool name(const json& o, const char* key, const std::string& loc, std::string& out) {
         if (!o.contains(key) || !o[key].is_string() || o[key].get<std::string>().empty())
@@ -206,9 +196,6 @@ private:
             return fail(loc, "a transition needs a condition or an exit time");
         return true;
     }
-
-    std::string_view file_;
-    std::string& error_;
 };
 
 std::unique_ptr<Asset> loadControllerAsset(std::string_view name) {
