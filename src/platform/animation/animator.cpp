@@ -6,6 +6,7 @@
 #include "platform/animation/animation_system.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
+#include "platform/physics/character_controller.h"
 #include "platform/reflect/registry.h"
 
 namespace vp {
@@ -27,7 +28,7 @@ const char* typeName(AnimatorParameterType t) {
 // --- Parameters ---
 
 const AnimatorParameter* Animator::param(std::string_view name, const char* use) const {
-    const AnimatorController* c = running_ ? running_.get() : controller.get();
+    const AnimatorController* c = controller.get();  // a swapped-in controller counts at once
     int i = c ? c->parameterIndex(name) : -1;
     if (i >= 0) return &c->parameters[static_cast<size_t>(i)];
     std::string key = std::string(use) + ":" + std::string(name);
@@ -84,16 +85,16 @@ float Animator::getFloat(std::string_view name) const {
 }
 
 bool Animator::hasParameter(std::string_view name) const {
-    const AnimatorController* c = running_ ? running_.get() : controller.get();
+    const AnimatorController* c = controller.get();  // a swapped-in controller counts at once
     return c && c->parameterIndex(name) >= 0;
 }
 
 bool Animator::parameterValue(std::string_view name, double& out) const {
-    const AnimatorController* c = running_ ? running_.get() : controller.get();
+    const AnimatorController* c = controller.get();  // a swapped-in controller counts at once
     const int i = c ? c->parameterIndex(name) : -1;
     if (i < 0) return false;
     // Before the first frame the values are still the defaults.
-    out = running_ && static_cast<size_t>(i) < values_.size() ? values_[static_cast<size_t>(i)]
+    out = running_.get() == c && static_cast<size_t>(i) < values_.size() ? values_[static_cast<size_t>(i)]
                                                               : c->parameters[static_cast<size_t>(i)].defaultValue;
     return true;
 }
@@ -155,7 +156,7 @@ void Animator::play(std::string_view stateName) {
 
 std::string Animator::currentStateName() const {
     const AnimatorController* c = running_.get();
-    if (!c || state_ < 0) {
+    if (!c || state_ < 0 || c != controller.get()) {
         // Not started yet: the state it will start in.
         c = controller.get();
         return c && static_cast<size_t>(c->defaultState) < c->states.size()
@@ -165,7 +166,7 @@ std::string Animator::currentStateName() const {
 }
 
 float Animator::normalizedTime() const {
-    if (!running_ || state_ < 0) return 0;
+    if (!running_ || state_ < 0 || running_.get() != controller.get()) return 0;
     return static_cast<float>(time_ / stateLength());
 }
 
@@ -282,8 +283,79 @@ void Animator::advance(double dt) {
     double t = time_;
     if (loop && clipLength > 0) t -= std::floor(t / clipLength) * clipLength;
     else t = std::clamp(t, 0.0, static_cast<double>(clipLength));
-    BoundClip::findOrBind(bound_, clip, root).sample(static_cast<float>(t));
+    if (applyRootMotion) {
+        // The clip writes the root as it stands; it is put back and moved by the change instead.
+        const Vec3 position = root->transform().localPosition();
+        const Quat rotation = root->transform().localRotation();
+        BoundClip::findOrBind(bound_, clip, root).sample(static_cast<float>(t));
+        root->transform().setLocalPosition(position);
+        root->transform().setLocalRotation(rotation);
+        moveByRoot(*clip, from, time_, loop);
+    } else {
+        BoundClip::findOrBind(bound_, clip, root).sample(static_cast<float>(t));
+    }
     if (step > 0) BoundClip::fireEvents(clip, root, from, time_, fromStart, loop);
+}
+
+namespace {
+
+// The root's own position and rotation curves at playback time `raw` (seconds since the state
+// began, not wrapped). Looping, every finished pass adds its whole change, so the value keeps
+// growing across the wrap. False when the clip has no such curve.
+bool rootPose(const AnimationClip& clip, double raw, bool loop, Vec3& position, Vec3& euler) {
+    const float length = clip.length;
+    double passes = 0, t = raw;
+    if (loop && length > 0) {
+        passes = std::floor(raw / length);
+        t = raw - passes * length;
+    } else {
+        t = std::clamp(raw, 0.0, static_cast<double>(length));
+    }
+    bool any = false;
+    position = Vec3(0);
+    euler = Vec3(0);
+    for (const ClipCurve& c : clip.curves) {
+        if (!c.path.empty() || c.component != "Transform") continue;
+        const bool isPosition = c.property.rfind("localPosition.", 0) == 0;
+        const bool isRotation = c.property.rfind("localEulerAngles.", 0) == 0;
+        if (!isPosition && !isRotation) continue;
+        const char axis = c.property.back();
+        const int a = axis == 'x' ? 0 : axis == 'y' ? 1 : axis == 'z' ? 2 : -1;
+        if (a < 0) continue;
+        double v = c.curve.evaluate(static_cast<float>(t));
+        if (passes != 0) v += passes * (c.curve.evaluate(length) - c.curve.evaluate(0));
+        (isPosition ? position : euler)[a] = static_cast<float>(v);
+        any = true;
+    }
+    return any;
+}
+
+}  // namespace
+
+void Animator::moveByRoot(const AnimationClip& clip, double from, double to, bool loop) {
+    Vec3 p0, e0, p1, e1;
+    if (!rootPose(clip, from, loop, p0, e0) || !rootPose(clip, to, loop, p1, e1)) return;
+    SceneObject* o = object();
+    Transform& tr = o->transform();
+    // The clip's moves are in the object's own frame: forward is where it faces.
+    const Vec3 delta = tr.rotation() * (p1 - p0);
+    const Vec3 turn = e1 - e0;
+    if (delta != Vec3(0)) {
+        if (CharacterController* cc = o->getComponent<CharacterController>(); cc && cc->enabled()) cc->move(delta);
+        else tr.setPosition(tr.position() + delta);
+    }
+    if (turn != Vec3(0)) tr.setLocalRotation(tr.localRotation() * eulerToQuat(turn));
+}
+
+void Animator::rebind() {
+    bound_.clear();
+    if (!running_) return;
+    restart();
+}
+
+void Animator::evaluate(float dt) {
+    if (!live()) return;
+    advance(std::max(0.0f, dt));
 }
 
 void Animator::liveChanged(bool nowLive) {
@@ -297,16 +369,17 @@ void Animator::liveChanged(bool nowLive) {
 
 VP_REGISTER(Animator) {
     type.base<Component>()
-        .VP_FIELD(controller).VP_FIELD(speed).VP_FIELD(unscaledTime).VP_FIELD(keepStateOnDisable)
+        .VP_FIELD(controller).VP_FIELD(speed).VP_FIELD(unscaledTime).VP_FIELD(keepStateOnDisable).VP_FIELD(applyRootMotion)
         .VP_METHOD(setBool).VP_METHOD(setTrigger).VP_METHOD(resetTrigger).VP_METHOD(setInteger).VP_METHOD(setFloat)
         .VP_METHOD(getBool).VP_METHOD(getInteger).VP_METHOD(getFloat).VP_METHOD(hasParameter)
         .VP_METHOD(play).VP_METHOD(currentStateName).VP_METHOD(isInState).VP_METHOD(normalizedTime)
-        .VP_METHOD(stateTime).VP_METHOD(rebind)
+        .VP_METHOD(stateTime).VP_METHOD(rebind).VP_METHOD(evaluate)
         // The same methods under the names scene data written for the original game uses.
         .method<&Self::setBool>("SetBool").method<&Self::setTrigger>("SetTrigger")
         .method<&Self::resetTrigger>("ResetTrigger").method<&Self::setInteger>("SetInteger")
         .method<&Self::setFloat>("SetFloat").method<&Self::getBool>("GetBool")
-        .method<&Self::getInteger>("GetInteger").method<&Self::getFloat>("GetFloat").method<&Self::play>("Play");
+        .method<&Self::getInteger>("GetInteger").method<&Self::getFloat>("GetFloat").method<&Self::play>("Play")
+        .method<&Self::rebind>("Rebind");
 }
 
 }  // namespace vp

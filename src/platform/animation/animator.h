@@ -2,6 +2,9 @@
 // phase, in game time unless `unscaledTime`) it tries the transitions, moves the current state's
 // time on, samples the state's clip into the object and fires the clip's events crossed on the
 // way. Leaving a state calls the state-exit listeners. Switching is instant (no cross-fade).
+// A disabled animator neither advances nor fires events. With `applyRootMotion`, the clip's
+// curves on the object's own position and rotation move it by their change each frame (through
+// its CharacterController when it has one) instead of being written as they are.
 #pragma once
 
 #include <functional>
@@ -24,6 +27,7 @@ public:
     float speed = 1;                  // multiplies every state's speed
     bool unscaledTime = false;        // advance in real time (menus that run while paused)
     bool keepStateOnDisable = false;  // otherwise a re-enabled animator starts over
+    bool applyRootMotion = false;     // root position / rotation curves move the object by their change
 
     // --- Parameters (an unknown name or a parameter of another type logs an error) ---
     void setBool(std::string_view name, bool value);
@@ -47,15 +51,19 @@ public:
     // Time in the current state in passes of its clip (1.5: half-way through the second pass).
     float normalizedTime() const;
     // Seconds in the current state (after its speed).
-    float stateTime() const { return static_cast<float>(time_); }
+    float stateTime() const { return running_ && running_.get() == controller.get() ? static_cast<float>(time_) : 0.0f; }
 
     // Adds a listener called with a state's name each time the animator leaves it; returns a
     // token for removeStateExitListener.
     int addStateExitListener(std::function<void(const std::string& exitedState)> listener);
     void removeStateExitListener(int token);
 
-    // Forgets the resolved curve targets; they are resolved again on the next sample.
-    void rebind() { bound_.clear(); }
+    // Starts the state machine over: the default state, every parameter at its default, and the
+    // curve targets resolved again on the next sample (after the object's children changed).
+    void rebind();
+    // Advances by `dt` seconds now and samples (evaluate(0) applies the current state's pose at
+    // once); nothing while the animator is disabled or its object inactive.
+    void evaluate(float dt);
     // One step of `dt` seconds: transitions, time, sampling, events (the animation system calls it).
     void advance(double dt);
 
@@ -73,6 +81,7 @@ private:
     double stateLength() const;
     bool stateLoops() const;
     AnimationClip* stateClip();
+    void moveByRoot(const AnimationClip& clip, double from, double to, bool loop);
 
     Ref<AnimatorController> running_;  // the controller the values below belong to
     std::vector<double> values_;

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/animation/animator_override_controller.h"
 #include "platform/animation/asset_text.h"
 #include "platform/engine/log.h"
 #include "platform/reflect/registry.h"
@@ -258,6 +259,8 @@ std::unique_ptr<AnimatorController> AnimatorController::parse(std::string_view j
 
 std::unique_ptr<AnimatorController> AnimatorController::fromJson(const nlohmann::json& doc, std::string_view file,
                                                                  std::string& error) {
+    // A file with a "base" is an override of another controller.
+    if (doc.is_object() && doc.contains("base")) return AnimatorOverrideController::fromJson(doc, file, error);
     return ControllerReader(file, error).read(doc);
 }
 

@@ -24,7 +24,8 @@
 // The triggers of a transition that fires are consumed. "Any State" transitions are tried
 // first, in order, then the current state's; one that leads to the current state fires only
 // with "toSelf": true. A state without "loop" loops as its clip does; without "defaultState"
-// the first state is the default one.
+// the first state is the default one. A file with a "base" key is an AnimatorOverrideController
+// (animator_override_controller.h) instead.
 #pragma once
 
 #include <memory>
