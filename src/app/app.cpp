@@ -15,6 +15,7 @@
 #include "app/window_script.h"
 #include "platform/animation/animation_system.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/physics_2d.h"
 #include "platform/audio/audio_system.h"
 #include "platform/render/render_system.h"
 #include "platform/sdk/services.h"
@@ -242,6 +243,7 @@ void installFrameSystems(Driver& driver) {
     // animators, the picture, the fader and the sound.
     installEventSystem();
     installPhysics();
+    installPhysics2D();
     installAnimation();
     installRender();
     installFader();
