@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
@@ -15,6 +16,9 @@ enum class MeshPrimitive : uint8_t { Box, Sphere, Capsule, Cylinder, Plane };
 
 class MeshRenderer : public Component {
 public:
+    // Leaves the list of live renderers.
+    ~MeshRenderer() override;
+
     MeshPrimitive mesh = MeshPrimitive::Box;
     Ref<Material> sharedMaterial;  // a material asset shared with other renderers; may be none
     Material material;             // this renderer's own values, drawn when no shared one is set
@@ -35,6 +39,12 @@ public:
     bool hasProperty(std::string_view name) const { return activeMaterial().hasProperty(name); }
     // Whether the renderer draws this frame (enabled, on an active object).
     bool isVisible() const { return live(); }
+
+    // Every live renderer, in the order they came on (the window draws from it each frame).
+    static const std::vector<MeshRenderer*>& liveRenderers();
+
+protected:
+    void liveChanged(bool nowLive) override;
 };
 
 }  // namespace vp

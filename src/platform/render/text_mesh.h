@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
@@ -12,6 +13,9 @@ namespace vp {
 
 class TextMesh : public Component {
 public:
+    // Leaves the list of live labels.
+    ~TextMesh() override;
+
     std::string text;                             // what is shown; empty draws nothing
     float fontSize = 0.5f;                        // height of one line in world units
     Color color{1, 1, 1, 1};
@@ -19,6 +23,12 @@ public:
 
     // Whether the label is drawn: live, with a text and a positive size.
     bool isVisible() const { return live() && !text.empty() && fontSize > 0; }
+
+    // Every live label, in the order they came on (the window draws from it each frame).
+    static const std::vector<TextMesh*>& liveLabels();
+
+protected:
+    void liveChanged(bool nowLive) override;
 };
 
 }  // namespace vp

@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -39,38 +40,44 @@ namespace {
 
 // ---- Shaders: one body, the #version line picked at load ----------------------------------
 
+// Drawn instanced: each instance brings its model-view-projection and normal matrices, colour,
+// light strength and emission, so one call draws every part of one mesh at one detail level.
 constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
+layout(location = 2) in mat4 aModelViewProjection;
+layout(location = 6) in mat3 aNormalMatrix;
+layout(location = 9) in vec4 aColour;
+layout(location = 10) in vec2 aLight;  // light strength, emission
 out vec3 vNormal;
+out vec4 vColour;
+out vec2 vLight;
 void main() {
-    vNormal = uNormalMatrix * aNormal;
-    gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+    vNormal = aNormalMatrix * aNormal;
+    vColour = aColour;
+    vLight = aLight;
+    gl_Position = aModelViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
 constexpr const char* kLitFragment = R"(
 in vec3 vNormal;
-uniform vec4 uColour;
+in vec4 vColour;
+in vec2 vLight;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColour;
 uniform vec3 uAmbient;
-uniform float uLightStrength;
-uniform float uEmission;
 uniform float uBright;      // Brighten: added to every channel (global "_Bright")
 uniform float uBrightness;  // Brighten: the lit colour's multiplier (global "_Brightness")
 out vec4 fragColour;
 void main() {
     float facing = max(dot(normalize(vNormal), -uLightDirection), 0.0);
-    vec3 light = (uAmbient + uLightColour * facing) * uLightStrength;
-    vec3 c = uColour.rgb * light + uColour.rgb * uEmission;
+    vec3 light = (uAmbient + uLightColour * facing) * vLight.x;
+    vec3 c = vColour.rgb * light + vColour.rgb * vLight.y;
 #ifdef BRIGHTEN
     c = c * uBrightness + vec3(uBright);
 #endif
-    fragColour = vec4(c, uColour.a);
+    fragColour = vec4(c, vColour.a);
 }
 )";
 
@@ -80,6 +87,7 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColour;
 layout(location = 3) in vec2 aOffset;
 layout(location = 4) in vec3 aCorner;
+layout(location = 5) in float aDepth;  // clip depth of world sprites; the UI's is never tested
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColour;
@@ -90,7 +98,7 @@ void main() {
     vColour = aColour;
     vOffset = aOffset;
     vCorner = aCorner;
-    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, aDepth, 1.0);
 }
 )";
 
@@ -210,7 +218,7 @@ struct ProfilePoint {
     float radius, y, normalRadial, normalY;
 };
 
-void lathe(MeshData& mesh, const std::vector<ProfilePoint>& profile, int segments = 32) {
+void lathe(MeshData& mesh, const std::vector<ProfilePoint>& profile, int segments) {
     const float pi = std::numbers::pi_v<float>;
     uint32_t base = static_cast<uint32_t>(mesh.vertices.size());
     for (const ProfilePoint& p : profile)
@@ -237,8 +245,10 @@ void arc(std::vector<ProfilePoint>& out, float radius, float centreY, float from
     }
 }
 
-MeshData buildMesh(MeshPrimitive kind) {
+// The unit primitive `kind` at detail `level` (see kDetailSegments; boxes and planes have one).
+MeshData buildMesh(MeshPrimitive kind, int level) {
     const float half = std::numbers::pi_v<float> / 2;
+    const int segments = kDetailSegments[std::clamp(level, 0, kDetailLevels - 1)];
     MeshData m;
     switch (kind) {
         case MeshPrimitive::Box: {
@@ -259,23 +269,24 @@ MeshData buildMesh(MeshPrimitive kind) {
         }
         case MeshPrimitive::Sphere: {
             std::vector<ProfilePoint> p;
-            arc(p, 0.5f, 0.0f, -half, half, 16);
-            lathe(m, p);
+            arc(p, 0.5f, 0.0f, -half, half, std::max(3, segments / 2));
+            lathe(m, p, segments);
             break;
         }
         case MeshPrimitive::Capsule: {
             // Radius 0.5, height 2: two half-spheres joined by a cylinder.
             std::vector<ProfilePoint> p;
-            arc(p, 0.5f, -0.5f, -half, 0.0f, 8);
-            arc(p, 0.5f, 0.5f, 0.0f, half, 8);
-            lathe(m, p);
+            arc(p, 0.5f, -0.5f, -half, 0.0f, std::max(2, segments / 4));
+            arc(p, 0.5f, 0.5f, 0.0f, half, std::max(2, segments / 4));
+            lathe(m, p, segments);
             break;
         }
         case MeshPrimitive::Cylinder: {
             // Radius 0.5, height 2, with flat caps.
-            lathe(m, {{0.5f, -1.0f, 1, 0}, {0.5f, 1.0f, 1, 0}});
-            lathe(m, {{0.0f, 1.0f, 0, 1}, {0.5f, 1.0f, 0, 1}});
-            lathe(m, {{0.5f, -1.0f, 0, -1}, {0.0f, -1.0f, 0, -1}});
+            lathe(m, {{0.5f, -1.0f, 1, 0}, {0.5f, 1.0f, 1, 0}}, segments);
+            // Caps from the rim in, so they wind like the sides seen from outside.
+            lathe(m, {{0.5f, 1.0f, 0, 1}, {0.0f, 1.0f, 0, 1}}, segments);
+            lathe(m, {{0.0f, -1.0f, 0, -1}, {0.5f, -1.0f, 0, -1}}, segments);
             break;
         }
         case MeshPrimitive::Plane: {
@@ -288,12 +299,43 @@ MeshData buildMesh(MeshPrimitive kind) {
     return m;
 }
 
+// A blob shadow's disc at detail `level`: the cylinder's top cap alone (its sides and bottom
+// never show under a squashed shadow).
+MeshData buildDisc(int level) {
+    MeshData m;
+    lathe(m, {{0.5f, 1.0f, 0, 1}, {0.0f, 1.0f, 0, 1}}, kDetailSegments[std::clamp(level, 0, kDetailLevels - 1)]);
+    return m;
+}
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
 };
 
-GpuMesh upload(const MeshData& data) {
+// What each instance of a lit mesh brings (see kLitVertex).
+struct MeshInstance {
+    float modelViewProjection[16];
+    float normal[9];
+    float colour[4];
+    float lightStrength, emission;
+    float unused;
+};
+static_assert(sizeof(MeshInstance) == 32 * sizeof(float));
+
+// Points the instance attributes of the bound vertex array at `instances` from instance `first`.
+void pointInstances(GLuint instances, size_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, instances);
+    const auto at = [first](size_t floats) {
+        return reinterpret_cast<const void*>(first * sizeof(MeshInstance) + floats * sizeof(float));
+    };
+    const GLsizei stride = sizeof(MeshInstance);
+    for (int c = 0; c < 4; ++c) glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, stride, at(4 * c));
+    for (int c = 0; c < 3; ++c) glVertexAttribPointer(6 + c, 3, GL_FLOAT, GL_FALSE, stride, at(16 + 3 * c));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(25));
+    glVertexAttribPointer(10, 2, GL_FLOAT, GL_FALSE, stride, at(29));
+}
+
+GpuMesh upload(const MeshData& data, GLuint instances) {
     GpuMesh g;
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
@@ -310,6 +352,11 @@ GpuMesh upload(const MeshData& data) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<const void*>(3 * sizeof(float)));
+    for (GLuint a = 2; a <= 10; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    pointInstances(instances, 0);
     glBindVertexArray(0);
     g.count = static_cast<GLsizei>(data.indices.size());
     return g;
@@ -350,25 +397,29 @@ constexpr uint64_t kTextKeepFrames = 120;
 // A lit program and where its uniforms are.
 struct LitProgram {
     GLuint program = 0;
-    GLint model = -1, viewProjection = -1, normalMatrix = -1, colour = -1, lightDirection = -1, lightColour = -1,
-          ambient = -1, lightStrength = -1, emission = -1, bright = -1, brightness = -1;
+    GLint lightDirection = -1, lightColour = -1, ambient = -1, bright = -1, brightness = -1;
 
     bool load(bool es, const char* defines) {
         program = linkProgram(kLitVertex, kLitFragment, es, defines);
         if (!program) return false;
-        model = glGetUniformLocation(program, "uModel");
-        viewProjection = glGetUniformLocation(program, "uViewProjection");
-        normalMatrix = glGetUniformLocation(program, "uNormalMatrix");
-        colour = glGetUniformLocation(program, "uColour");
         lightDirection = glGetUniformLocation(program, "uLightDirection");
         lightColour = glGetUniformLocation(program, "uLightColour");
         ambient = glGetUniformLocation(program, "uAmbient");
-        lightStrength = glGetUniformLocation(program, "uLightStrength");
-        emission = glGetUniformLocation(program, "uEmission");
         bright = glGetUniformLocation(program, "uBright");
         brightness = glGetUniformLocation(program, "uBrightness");
         return true;
     }
+};
+
+constexpr int kPrimitiveCount = static_cast<int>(MeshPrimitive::Plane) + 1;
+
+// One instanced draw: `count` instances of one mesh at one detail level, from `first` on,
+// with or without their back faces.
+struct InstanceRun {
+    MeshPrimitive mesh;
+    int level;
+    bool cull;
+    size_t first, count;
 };
 
 // An offscreen picture a camera renders into and the UI can show by name.
@@ -390,7 +441,21 @@ struct GlRenderer::State {
     int postWidth = 0, postHeight = 0;
     GLint postMode = -1, postColour = -1, postIntensity = -1, postGrain = -1, postVignette = -1, postSeed = -1,
           postTexture = -1;
-    std::map<MeshPrimitive, GpuMesh> meshes;
+    GpuMesh meshes[kPrimitiveCount][kDetailLevels];  // boxes and planes at level 0 only
+    GpuMesh discMeshes[kDetailLevels];  // blob shadows: the cylinder's top cap alone
+    GLuint instanceVbo = 0;
+    size_t instanceCapacity = 0;  // instances the buffer holds
+    // Lists refilled for every camera, kept so a frame allocates nothing once they have grown.
+    std::vector<MeshInstance> byMesh[kPrimitiveCount][kDetailLevels][2];  // opaque parts; [1] culled
+    std::vector<MeshInstance> shadowsByLevel[kDetailLevels][2];
+    std::vector<std::pair<InstanceRun, MeshInstance>> translucent;     // in drawing order
+    std::vector<MeshInstance> instances;
+    std::vector<InstanceRun> opaqueRuns, shadowRuns, translucentRuns;
+    std::vector<ShadowDisc> discs;
+    std::vector<Billboard> sprites;
+    std::string textKey;
+    std::vector<Camera*> onScreen;
+    bool culling = false;  // GL_CULL_FACE is on
     GLuint uiVao = 0, uiVbo = 0;
     GLuint white = 0;
     std::map<std::tuple<int, bool, bool>, TTF_Font*> fonts;
@@ -412,13 +477,38 @@ struct GlRenderer::State {
     }
 
     const TextTexture* text(const UiDrawItem& item, int wrapWidth) {
-        std::string key = item.text;
-        key += '\x1f' + std::to_string(item.pixelSize) + (item.bold ? "b" : "") + (item.mono ? "m" : "") + '/' +
-               std::to_string(wrapWidth) + '/' + std::to_string(static_cast<int>(item.alignment));
+        return text(item.text, item.pixelSize, item.bold, item.mono, item.alignment, wrapWidth);
+    }
+
+    // The rendered texture of `str` (made on first use, then kept while it is drawn), or nullptr.
+    const TextTexture* text(const std::string& str, int pixelSize, bool bold, bool mono, TextAnchor alignment,
+                            int wrapWidth) {
+        // The key is built in place so a cached text costs no allocation.
+        std::string& key = textKey;
+        key.assign(str);
+        char digits[16];
+        auto number = [&](int n) {
+            auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+            key.append(digits, end);
+        };
+        key += '\x1f';
+        number(pixelSize);
+        if (bold) key += 'b';
+        if (mono) key += 'm';
+        key += '/';
+        number(wrapWidth);
+        key += '/';
+        number(static_cast<int>(alignment));
         if (auto it = texts.find(key); it != texts.end()) {
             it->second.lastFrame = frame;
             return &it->second;
         }
+        UiDrawItem item;
+        item.text = str;
+        item.pixelSize = pixelSize;
+        item.bold = bold;
+        item.mono = mono;
+        item.alignment = alignment;
         TTF_Font* f = font(item.pixelSize, item.bold, item.mono);
         if (!f) return nullptr;
         int column = static_cast<int>(item.alignment) % 3;
@@ -437,7 +527,7 @@ struct GlRenderer::State {
         t.texture = makeTexture(rgba->w, rgba->h, rgba->pixels, rgba->pitch / 4);
         t.lastFrame = frame;
         SDL_FreeSurface(rgba);
-        return &texts.emplace(std::move(key), t).first->second;
+        return &texts.emplace(key, t).first->second;
     }
 
     GLuint image(const std::string& path) {
@@ -515,11 +605,17 @@ struct GlRenderer::State {
 
     // Cameras with a target texture first, each into its own picture, then the screen's cameras.
     void drawCameras(int width, int height) {
-        std::vector<Camera*> onScreen;
-        std::vector<MeshRenderer*> renderers = engine().findObjectsOfType<MeshRenderer>();
+        onScreen.clear();
+        const std::vector<MeshRenderer*>& renderers = MeshRenderer::liveRenderers();
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
-        glDisable(GL_CULL_FACE);  // primitives are seen from inside too (rooms, planes from below)
+        // Primitives are seen from inside too (rooms, planes from below): back faces are skipped
+        // only for closed shapes seen whole from outside. Seen from outside, every primitive's
+        // triangles run clockwise on screen.
+        glDisable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
+        culling = false;
         for (Camera* c : Camera::allCameras()) {
             if (c->targetTexture.empty()) {
                 onScreen.push_back(c);
@@ -549,6 +645,114 @@ struct GlRenderer::State {
         return plainLit;
     }
 
+    const GpuMesh& meshFor(MeshPrimitive kind, int level) const {
+        bool round = kind != MeshPrimitive::Box && kind != MeshPrimitive::Plane;
+        return meshes[static_cast<int>(kind)][round ? std::clamp(level, 0, kDetailLevels - 1) : 0];
+    }
+
+    static MeshInstance instanceOf(const Mat4& modelViewProjection, const glm::mat3& normal, const Color& colour,
+                                   float strength, float emission) {
+        MeshInstance i;
+        std::copy_n(&modelViewProjection[0][0], 16, i.modelViewProjection);
+        std::copy_n(&normal[0][0], 9, i.normal);
+        i.colour[0] = colour.r;
+        i.colour[1] = colour.g;
+        i.colour[2] = colour.b;
+        i.colour[3] = colour.a;
+        i.lightStrength = strength;
+        i.emission = emission;
+        i.unused = 0;
+        return i;
+    }
+
+    // Sorts what `camera` sees into instanced runs in one buffer: opaque parts by mesh and
+    // detail, then the blob shadows, then translucent parts in their own order.
+    void gatherInstances(const std::vector<MeshRenderer*>& renderers, const CameraView& camera) {
+        for (auto& perLevel : byMesh)
+            for (auto& perCull : perLevel)
+                for (auto& list : perCull) list.clear();
+        for (auto& perCull : shadowsByLevel)
+            for (auto& list : perCull) list.clear();
+        translucent.clear();
+        discs.clear();
+        const Frustum frustum(camera.viewProjection);
+        for (MeshRenderer* r : renderers) {
+            if (!r->isVisible()) continue;
+            appendBlobShadowDiscs(*r, discs);
+            Mat4 model = r->transform().localToWorldMatrix();
+            MeshPlacement at = placeMesh(r->mesh, model, camera, frustum);
+            if (!at.visible) continue;
+            const Material& m = r->activeMaterial();
+            glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+            float strength = m.hasProperty("_LightStrength") ? m.getFloat("_LightStrength") : 1.0f;
+            MeshInstance inst =
+                instanceOf(camera.viewProjection * model, normal, m.color, strength, m.getFloat("_Emission"));
+            if (m.color.a >= 1.0f) byMesh[static_cast<int>(r->mesh)][at.level][at.backFacesHidden].push_back(inst);
+            else translucent.push_back({InstanceRun{r->mesh, at.level, at.backFacesHidden, 0, 1}, inst});
+        }
+        const glm::mat3 flat(1.0f);
+        for (const ShadowDisc& d : discs) {
+            MeshPlacement at = placeMesh(MeshPrimitive::Cylinder, d.model, camera, frustum);
+            if (at.visible)
+                shadowsByLevel[at.level][at.backFacesHidden].push_back(
+                    instanceOf(camera.viewProjection * d.model, flat, {0, 0, 0, d.alpha}, 0, 0));
+        }
+
+        instances.clear();
+        opaqueRuns.clear();
+        shadowRuns.clear();
+        translucentRuns.clear();
+        auto addRun = [&](std::vector<InstanceRun>& runs, MeshPrimitive mesh, int level, bool cull,
+                          const std::vector<MeshInstance>& list) {
+            if (list.empty()) return;
+            runs.push_back({mesh, level, cull, instances.size(), list.size()});
+            instances.insert(instances.end(), list.begin(), list.end());
+        };
+        for (int cull = 0; cull < 2; ++cull)
+            for (int k = 0; k < kPrimitiveCount; ++k)
+                for (int level = 0; level < kDetailLevels; ++level)
+                    addRun(opaqueRuns, static_cast<MeshPrimitive>(k), level, cull, byMesh[k][level][cull]);
+        for (int cull = 0; cull < 2; ++cull)
+            for (int level = 0; level < kDetailLevels; ++level)
+                addRun(shadowRuns, MeshPrimitive::Cylinder, level, cull, shadowsByLevel[level][cull]);
+        // Neighbours in drawing order that share a mesh, detail and culling go in one run.
+        for (const auto& [run, inst] : translucent) {
+            const InstanceRun* last = translucentRuns.empty() ? nullptr : &translucentRuns.back();
+            if (last && last->mesh == run.mesh && last->level == run.level && last->cull == run.cull)
+                ++translucentRuns.back().count;
+            else
+                translucentRuns.push_back({run.mesh, run.level, run.cull, instances.size(), 1});
+            instances.push_back(inst);
+        }
+        if (instances.empty()) return;
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const size_t bytes = instances.size() * sizeof(MeshInstance);
+        if (instances.size() > instanceCapacity) instanceCapacity = std::max(instances.size(), instanceCapacity * 2);
+        // A fresh store each time: the driver need not wait for the last camera's draws.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(MeshInstance)), nullptr,
+                     GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+    }
+
+    // Draws `runs`, as blob-shadow discs when `asDiscs`.
+    void drawRuns(const std::vector<InstanceRun>& runs, bool asDiscs = false) {
+        for (const InstanceRun& run : runs) {
+            if (run.cull != culling) {
+                run.cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+                culling = run.cull;
+            }
+            const GpuMesh& mesh = asDiscs ? discMeshes[run.level] : meshFor(run.mesh, run.level);
+            glBindVertexArray(mesh.vao);
+            pointInstances(instanceVbo, run.first);
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(run.count));
+        }
+        if (culling) {
+            glDisable(GL_CULL_FACE);
+            culling = false;
+        }
+    }
+
     // One camera's picture into the current framebuffer of `width` x `height` pixels.
     void drawCamera(const Camera& camera, const std::vector<MeshRenderer*>& renderers, int width, int height) {
         Light* sun = Light::main();
@@ -568,47 +772,59 @@ struct GlRenderer::State {
         Color cc = camera.clearColor;
         glClearColor(cc.r, cc.g, cc.b, cc.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        Mat4 projection = camera.projectionMatrix(aspect);
-        Mat4 viewProjection = projection * camera.viewMatrix();
-        glUniformMatrix4fv(lit.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
-        for (MeshRenderer* r : renderers) {
-            if (!r->isVisible()) continue;
-            const Material& m = r->activeMaterial();
-            Mat4 model = r->transform().localToWorldMatrix();
-            glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-            glUniformMatrix4fv(lit.model, 1, GL_FALSE, &model[0][0]);
-            glUniformMatrix3fv(lit.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
-            glUniform4f(lit.colour, m.color.r, m.color.g, m.color.b, m.color.a);
-            glUniform1f(lit.lightStrength, m.hasProperty("_LightStrength") ? m.getFloat("_LightStrength") : 1.0f);
-            glUniform1f(lit.emission, m.getFloat("_Emission"));
-            const GpuMesh& mesh = meshes[r->mesh];
-            glBindVertexArray(mesh.vao);
-            glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
+        CameraView sight;
+        sight.projection = camera.projectionMatrix(aspect);
+        sight.view = camera.viewMatrix();
+        sight.viewProjection = sight.projection * sight.view;
+        sight.nearPlane = camera.nearClipPlane;
+        sight.height = height;
+        const Mat4& view = sight.view;
+        const Mat4& projection = sight.projection;
+        gatherInstances(renderers, sight);
+        drawRuns(opaqueRuns);
+        // Soft round shadows: dark translucent discs that write no depth.
+        if (!shadowRuns.empty()) {
+            glDepthMask(GL_FALSE);
+            drawRuns(shadowRuns, true);
+            glDepthMask(GL_TRUE);
         }
-        drawBlobShadows(renderers);
-        drawParticles(viewProjection, projection[1][1], width, height);
-        drawTextMeshes(viewProjection, projection[1][1], width, height);
+        drawRuns(translucentRuns);
+        glBindVertexArray(0);
+        // Sprites are tested against the scene's depth but write none: they never hide each other.
+        glDepthMask(GL_FALSE);
+        drawParticles(view, projection, width, height);
+        drawTextMeshes(view, projection, width, height);
+        glDepthMask(GL_TRUE);
         if (auto pass = postPassFor(camera)) drawPostPass(*pass, width, height);
         glEnable(GL_DEPTH_TEST);
     }
 
-    // World-space labels as camera-facing quads of their rendered text, over the meshes.
-    void drawTextMeshes(const Mat4& viewProjection, float focal, int width, int height) {
-        std::vector<TextMesh*> labels = engine().findObjectsOfType<TextMesh>();
+    // Starts sprites over the scene on the UI program, depth-tested.
+    void beginSprites(int width, int height) {
+        glEnable(GL_DEPTH_TEST);
+        glUseProgram(uiProgram);
+        glUniform2f(uiScreen, static_cast<float>(width), static_cast<float>(height));
+        glUniform1i(uiTexture, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(uiVao);
+        batchTexture = white;
+    }
+
+    // World-space labels as camera-facing quads of their rendered text, hidden behind what
+    // stands in front of them; true when any was drawn.
+    bool drawTextMeshes(const Mat4& view, const Mat4& projection, int width, int height) {
+        const Mat4 viewProjection = projection * view;
+        const float focal = projection[1][1];
         bool any = false;
-        for (TextMesh* label : labels) {
+        for (TextMesh* label : TextMesh::liveLabels()) {
             if (!label->isVisible()) continue;
-            glm::vec4 clip = viewProjection * glm::vec4(label->transform().position(), 1.0f);
+            const Vec3 at3 = label->transform().position();
+            glm::vec4 clip = viewProjection * glm::vec4(at3, 1.0f);
             if (clip.w <= 1e-4f || std::abs(clip.z) > clip.w) continue;  // behind the camera or past its planes
             float lineHeight = label->fontSize * focal / clip.w * 0.5f * static_cast<float>(height);
             if (lineHeight < 1.0f) continue;
-            UiDrawItem item;
-            item.kind = UiDrawKind::Text;
-            item.text = label->text;
-            item.pixelSize = kLabelPixelSize;
-            item.alignment = label->anchor;
             // Rendered once at a fixed size, then scaled to the line's height on screen.
-            const TextTexture* t = text(item, 4096);
+            const TextTexture* t = text(label->text, kLabelPixelSize, false, false, label->anchor, 4096);
             if (!t || t->height <= 0) continue;
             float scale = lineHeight / static_cast<float>(kLabelPixelSize);
             float w = t->width * scale, h = t->height * scale;
@@ -617,64 +833,36 @@ struct GlRenderer::State {
             float x = at.x - w * (column == 0 ? 0.0f : column == 1 ? 0.5f : 1.0f);
             float y = at.y - h * (row == 0 ? 1.0f : row == 1 ? 0.5f : 0.0f);
             if (!any) {
-                glDisable(GL_DEPTH_TEST);
-                glUseProgram(uiProgram);
-                glUniform2f(uiScreen, static_cast<float>(width), static_cast<float>(height));
-                glUniform1i(uiTexture, 0);
-                glActiveTexture(GL_TEXTURE0);
-                glBindVertexArray(uiVao);
-                batchTexture = white;
+                beginSprites(width, height);
                 any = true;
             }
             useTexture(t->texture);
             UiDrawItem quad;
             quad.rect = {{x, y}, {x + w, y + h}};
             quad.colour = label->color;
+            // Half a line nearer than its anchor: a sign on a wall shows whole.
+            const float depth = spriteDepth(view, projection, at3, label->fontSize * 0.5f);
             size_t first = batch.size();
             appendQuadTriangles(quad, batch);
-            for (size_t i = first; i < batch.size(); ++i) batch[i].v = 1.0f - batch[i].v;
-        }
-        if (!any) return;
-        flush();
-        glUseProgram(lit.program);
-    }
-
-    // Soft round shadows: dark translucent discs that write no depth, on the lit program.
-    void drawBlobShadows(const std::vector<MeshRenderer*>& renderers) {
-        const GpuMesh& disc = meshes[MeshPrimitive::Cylinder];
-        bool any = false;
-        for (MeshRenderer* r : renderers) {
-            for (const ShadowDisc& d : blobShadowDiscs(*r)) {
-                if (!any) {
-                    glDepthMask(GL_FALSE);
-                    glBindVertexArray(disc.vao);
-                    glUniform1f(lit.lightStrength, 0.0f);
-                    glUniform1f(lit.emission, 0.0f);
-                    any = true;
-                }
-                glm::mat3 normalMatrix(1.0f);
-                glUniformMatrix4fv(lit.model, 1, GL_FALSE, &d.model[0][0]);
-                glUniformMatrix3fv(lit.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
-                glUniform4f(lit.colour, 0.0f, 0.0f, 0.0f, d.alpha);
-                glDrawElements(GL_TRIANGLES, disc.count, GL_UNSIGNED_INT, nullptr);
+            for (size_t i = first; i < batch.size(); ++i) {
+                batch[i].v = 1.0f - batch[i].v;
+                batch[i].depth = depth;
             }
         }
-        if (any) glDepthMask(GL_TRUE);
+        if (any) flush();
+        return any;
     }
 
-    // Playing particle effects as round camera-facing sprites, on the UI program over the meshes.
-    // `focal` is the projection's vertical scale (its [1][1]): a world size at clip w 1 per half height.
-    void drawParticles(const Mat4& viewProjection, float focal, int width, int height) {
-        std::vector<Billboard> sprites;
+    // Playing particle effects as round camera-facing sprites, hidden behind what stands in
+    // front of them; true when any was drawn.
+    bool drawParticles(const Mat4& view, const Mat4& projection, int width, int height) {
+        sprites.clear();
         for (ParticleEffect* e : ParticleEffect::liveEffects()) appendParticles(*e, e->transform().position(), sprites);
-        if (sprites.empty()) return;
-        glDisable(GL_DEPTH_TEST);
-        glUseProgram(uiProgram);
-        glUniform2f(uiScreen, static_cast<float>(width), static_cast<float>(height));
-        glUniform1i(uiTexture, 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindVertexArray(uiVao);
-        batchTexture = white;
+        if (sprites.empty()) return false;
+        const Mat4 viewProjection = projection * view;
+        // A world size at clip w 1 per half height.
+        const float focal = projection[1][1];
+        beginSprites(width, height);
         for (const Billboard& b : sprites) {
             glm::vec4 clip = viewProjection * glm::vec4(b.centre, 1.0f);
             if (clip.w <= 1e-4f) continue;  // behind the camera
@@ -685,9 +873,14 @@ struct GlRenderer::State {
             dot.rect = {centre - Vec2{pixels * 0.5f, pixels * 0.5f}, centre + Vec2{pixels * 0.5f, pixels * 0.5f}};
             dot.colour = b.colour;
             dot.cornerRadius = pixels * 0.5f;
+            // Tested at the front of the round spark, as a ball of its size would be.
+            const float depth = spriteDepth(view, projection, b.centre, b.size * 0.5f);
+            size_t first = batch.size();
             appendQuadTriangles(dot, batch);
+            for (size_t i = first; i < batch.size(); ++i) batch[i].depth = depth;
         }
         flush();
+        return true;
     }
 
     // The camera's filter: its picture so far copied to a texture and drawn back through the filter.
@@ -796,11 +989,16 @@ GlRenderer::~GlRenderer() {
     for (auto& [key, t] : s.texts) glDeleteTextures(1, &t.texture);
     for (auto& [key, t] : s.images)
         if (t) glDeleteTextures(1, &t);
-    for (auto& [kind, m] : s.meshes) {
+    auto drop = [](GpuMesh& m) {
+        if (!m.vao) return;
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
         glDeleteVertexArrays(1, &m.vao);
-    }
+    };
+    for (auto& perLevel : s.meshes)
+        for (GpuMesh& m : perLevel) drop(m);
+    for (GpuMesh& m : s.discMeshes) drop(m);
+    glDeleteBuffers(1, &s.instanceVbo);
     glDeleteTextures(1, &s.white);
     if (s.postPicture) glDeleteTextures(1, &s.postPicture);
     glDeleteVertexArrays(1, &s.postVao);
@@ -837,9 +1035,14 @@ bool GlRenderer::init(bool es, const std::string& fontDir, const std::string& co
     s.uiScreen = glGetUniformLocation(s.uiProgram, "uScreen");
     s.uiTexture = glGetUniformLocation(s.uiProgram, "uTexture");
 
+    glGenBuffers(1, &s.instanceVbo);
     for (MeshPrimitive kind : {MeshPrimitive::Box, MeshPrimitive::Sphere, MeshPrimitive::Capsule,
-                               MeshPrimitive::Cylinder, MeshPrimitive::Plane})
-        s.meshes[kind] = upload(buildMesh(kind));
+                               MeshPrimitive::Cylinder, MeshPrimitive::Plane}) {
+        bool round = kind != MeshPrimitive::Box && kind != MeshPrimitive::Plane;
+        for (int level = 0; level < (round ? kDetailLevels : 1); ++level)
+            s.meshes[static_cast<int>(kind)][level] = upload(buildMesh(kind, level), s.instanceVbo);
+    }
+    for (int level = 0; level < kDetailLevels; ++level) s.discMeshes[level] = upload(buildDisc(level), s.instanceVbo);
 
     glGenVertexArrays(1, &s.uiVao);
     glGenBuffers(1, &s.uiVbo);
@@ -855,6 +1058,8 @@ bool GlRenderer::init(bool es, const std::string& fontDir, const std::string& co
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(8 * sizeof(float)));
     glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(10 * sizeof(float)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(13 * sizeof(float)));
     glBindVertexArray(0);
 
     const unsigned char whitePixel[4] = {255, 255, 255, 255};

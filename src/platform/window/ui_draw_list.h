@@ -45,11 +45,13 @@ std::vector<UiDrawItem> buildUiDrawList();
 inline constexpr float kCornerRadius = 16.0f;
 
 // One vertex of the UI's triangles: screen pixels, texture coordinates, colour, and for rounded
-// corners the offset from the rectangle's centre, its half size and the radius.
+// corners the offset from the rectangle's centre, its half size and the radius; world sprites
+// (particles, labels) also their depth against the scene (-1 near .. 1 far).
 struct UiVertex {
     float x, y, u, v;
     float r, g, b, a;
     float cx = 0, cy = 0, halfW = 0, halfH = 0, radius = 0;
+    float depth = 0;
 };
 
 // The triangles of a quad entry, its fill applied (horizontal and vertical fills crop the

@@ -53,7 +53,12 @@ std::optional<PostPass> postPassFor(const Camera& camera) {
 
 std::vector<ShadowDisc> blobShadowDiscs(const MeshRenderer& renderer) {
     std::vector<ShadowDisc> out;
-    if (!renderer.blobShadow || !renderer.isVisible()) return out;
+    appendBlobShadowDiscs(renderer, out);
+    return out;
+}
+
+void appendBlobShadowDiscs(const MeshRenderer& renderer, std::vector<ShadowDisc>& out) {
+    if (!renderer.blobShadow || !renderer.isVisible()) return;
     const Transform& t = renderer.transform();
     Vec3 scale = t.lossyScale();
     Vec3 at = t.position();
@@ -70,7 +75,81 @@ std::vector<ShadowDisc> blobShadowDiscs(const MeshRenderer& renderer) {
         Mat4 m = glm::translate(Mat4(1.0f), ground) * glm::scale(Mat4(1.0f), Vec3(width * grow, 0.002f, width * grow));
         out.push_back({m, alpha});
     }
+}
+
+int detailLevel(MeshPrimitive mesh, float pixels) {
+    if (mesh == MeshPrimitive::Box || mesh == MeshPrimitive::Plane) return 0;
+    // A polygon of n sides misses its circle by r (1 - cos(pi / n)) at the middle of a side.
+    const float radius = std::max(0.0f, pixels) * 0.5f;
+    for (int level = kDetailLevels - 1; level > 0; --level) {
+        float miss = radius * (1.0f - std::cos(3.14159265f / static_cast<float>(kDetailSegments[level])));
+        if (miss <= 1.0f) return level;
+    }
+    return 0;
+}
+
+float primitiveBoundingRadius(MeshPrimitive mesh) {
+    switch (mesh) {
+        case MeshPrimitive::Box: return 0.8660254f;      // half the unit cube's diagonal
+        case MeshPrimitive::Sphere: return 0.5f;
+        case MeshPrimitive::Capsule: return 1.0f;        // radius 0.5, two tall
+        case MeshPrimitive::Cylinder: return 1.118034f;  // radius 0.5, two tall: the rim's corner
+        case MeshPrimitive::Plane: return 7.0710678f;    // 10 x 10
+    }
+    return 1.0f;
+}
+
+Frustum::Frustum(const Mat4& m) {
+    // Each plane is the last row of the matrix plus or minus one of the others.
+    auto row = [&](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    const glm::vec4 w = row(3);
+    for (int i = 0; i < 3; ++i) {
+        planes_[i * 2] = w + row(i);
+        planes_[i * 2 + 1] = w - row(i);
+    }
+    for (glm::vec4& p : planes_) {
+        float len = glm::length(Vec3(p));
+        if (len > 1e-12f) p /= len;
+    }
+}
+
+bool Frustum::touchesSphere(Vec3 centre, float radius) const {
+    for (const glm::vec4& p : planes_)
+        if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
+    return true;
+}
+
+MeshPlacement placeMesh(MeshPrimitive mesh, const Mat4& model, const CameraView& camera, const Frustum& frustum) {
+    MeshPlacement out;
+    const float sx = glm::length(Vec3(model[0])), sy = glm::length(Vec3(model[1])), sz = glm::length(Vec3(model[2]));
+    const Vec3 centre(model[3]);
+    const float reach = primitiveBoundingRadius(mesh) * std::max(sx, std::max(sy, sz));
+    if (!frustum.touchesSphere(centre, reach)) return out;
+    out.visible = true;
+    const float depth = (camera.view * glm::vec4(centre, 1.0f)).z;
+    // Every primitive but the plane is convex and closed: seen whole from outside, only its
+    // front faces can show. Not when the near plane cuts it open, or a mirror turns it inside out.
+    out.backFacesHidden = mesh != MeshPrimitive::Plane && depth - reach > camera.nearPlane &&
+                          glm::determinant(glm::mat3(model)) > 0.0f;
+    if (mesh == MeshPrimitive::Box || mesh == MeshPrimitive::Plane) return out;
+    // The round cross-section: radius 0.5 across the axis, and along it too for spheres.
+    float across = std::max(sx, sz);
+    if (mesh == MeshPrimitive::Sphere) across = std::max(across, sy);
+    const float w = (camera.viewProjection * glm::vec4(centre, 1.0f)).w;
+    // Too near the eye to tell: the finest.
+    if (w <= 1e-3f) return out;
+    const float pixels = across * camera.projection[1][1] / w * 0.5f * static_cast<float>(camera.height);
+    out.level = detailLevel(mesh, pixels);
     return out;
+}
+
+float spriteDepth(const Mat4& view, const Mat4& projection, Vec3 centre, float pull) {
+    glm::vec4 eye = view * glm::vec4(centre, 1.0f);
+    eye.z -= std::max(0.0f, pull);  // +Z is forward in camera space
+    glm::vec4 clip = projection * eye;
+    if (clip.w <= 1e-6f) return -0.999999f;
+    // A hair inside the planes: a sprite pulled past the near plane still draws, over everything.
+    return std::clamp(clip.z / clip.w, -0.999999f, 0.999999f);
 }
 
 void appendParticles(const ParticleEffect& effect, Vec3 origin, std::vector<Billboard>& out) {

@@ -37,6 +37,62 @@ struct ShadowDisc {
 // Rings of the blob shadow of `renderer` (empty unless it is visible and asks for one): flat
 // on the plane just under the bottom of its object, as wide as its object's footprint.
 std::vector<ShadowDisc> blobShadowDiscs(const MeshRenderer& renderer);
+// The same rings appended to `out` (the window reuses one list every frame).
+void appendBlobShadowDiscs(const MeshRenderer& renderer, std::vector<ShadowDisc>& out);
+
+// ---- Detail of the round primitives ------------------------------------------------------
+
+// Spheres, capsules and cylinders are built at these detail levels, 0 the finest; boxes and
+// planes have level 0 only.
+inline constexpr int kDetailLevels = 4;
+// Segments around the axis at each level (spheres have half as many rings, capsules a quarter
+// per cap, at least two).
+inline constexpr int kDetailSegments[kDetailLevels] = {32, 16, 10, 6};
+
+// The coarsest level of `mesh` whose outline stays within a pixel of the true circle for a
+// round part `pixels` wide on screen.
+int detailLevel(MeshPrimitive mesh, float pixels);
+
+// The radius of the smallest sphere around the unit primitive `mesh`, centred on its origin.
+float primitiveBoundingRadius(MeshPrimitive mesh);
+
+// The six planes of a view-projection's frustum, for keeping out what it cannot see.
+class Frustum {
+public:
+    explicit Frustum(const Mat4& viewProjection);
+    // Whether a sphere is at least partly inside (or too close to the planes to tell).
+    bool touchesSphere(Vec3 centre, float radius) const;
+
+private:
+    glm::vec4 planes_[6];
+};
+
+// What the window needs to draw one renderer through one camera.
+struct MeshPlacement {
+    bool visible = false;     // inside the camera's frustum
+    int level = 0;            // detail level (see detailLevel)
+    bool backFacesHidden = false;  // a closed shape wholly past the near plane, not mirrored:
+                                   // its back faces can be skipped
+};
+
+// How one camera sees: its matrices, near plane, and picture height in pixels.
+struct CameraView {
+    Mat4 view, projection, viewProjection;
+    float nearPlane = 0.3f;
+    int height = 720;
+};
+
+// Where a primitive with world matrix `model` lands for `camera`: culled by its bounding sphere,
+// its detail from the on-screen width of its round cross-section.
+MeshPlacement placeMesh(MeshPrimitive mesh, const Mat4& model, const CameraView& camera, const Frustum& frustum);
+
+// ---- Depth of camera-facing sprites ------------------------------------------------------
+
+// The depth (-1 near .. 1 far, as clip z / w) a camera-facing sprite at world point `centre`
+// is tested with: its depth in the camera pulled `pull` world units towards the camera, so a
+// sprite touching a surface shows whole instead of flickering through it. Kept inside the
+// camera's planes.
+float spriteDepth(const Mat4& view, const Mat4& projection, Vec3 centre, float pull);
 
 // One particle to draw facing the camera.
 struct Billboard {

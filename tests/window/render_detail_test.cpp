@@ -1,0 +1,127 @@
+// How the window picks what to draw for a camera: the detail of round primitives by their size
+// on screen, what the frustum leaves out, when back faces may be skipped, and the depth that
+// particles and labels are tested with against the scene.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/object.h"
+#include "platform/engine/transform.h"
+#include "platform/render/camera.h"
+#include "platform/window/world_effects.h"
+
+namespace vp {
+namespace {
+
+using window::CameraView;
+using window::kDetailSegments;
+
+class WindowRenderDetailTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine().reset();
+        SceneObject* eye = engine().createObject("Eye");
+        camera = eye->addComponent<Camera>();  // at the origin, looking along +Z
+        sight.projection = camera->projectionMatrix(16.0f / 9.0f);
+        sight.view = camera->viewMatrix();
+        sight.viewProjection = sight.projection * sight.view;
+        sight.nearPlane = camera->nearClipPlane;
+        sight.height = 720;
+    }
+    void TearDown() override { engine().reset(); }
+
+    window::MeshPlacement place(MeshPrimitive mesh, Vec3 at, Vec3 scale) const {
+        Mat4 model = glm::scale(glm::translate(Mat4(1.0f), at), scale);
+        return window::placeMesh(mesh, model, sight, window::Frustum(sight.viewProjection));
+    }
+    // The scene's own depth (clip z / w) of a world point.
+    float sceneDepth(Vec3 p) const {
+        glm::vec4 clip = sight.viewProjection * glm::vec4(p, 1.0f);
+        return clip.z / clip.w;
+    }
+
+    Camera* camera = nullptr;
+    CameraView sight;
+};
+
+TEST_F(WindowRenderDetailTest, RoundPartsGetTheCoarsestDetailThatKeepsTheirOutlineWithinAPixel) {
+    struct Case {
+        MeshPrimitive mesh;
+        float pixels;
+        int level;
+    };
+    const Case cases[] = {
+        {MeshPrimitive::Sphere, -5, 3},  {MeshPrimitive::Sphere, 0, 3},     {MeshPrimitive::Sphere, 10, 3},
+        {MeshPrimitive::Capsule, 30, 2}, {MeshPrimitive::Cylinder, 80, 1},  {MeshPrimitive::Sphere, 300, 0},
+        {MeshPrimitive::Sphere, 5000, 0}, {MeshPrimitive::Box, 5, 0},       {MeshPrimitive::Plane, 2, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(window::detailLevel(c.mesh, c.pixels), c.level) << c.pixels << " px";
+
+    // Across the whole range: the level chosen misses the circle by a pixel at most, and the
+    // next coarser one would miss it by more.
+    auto miss = [](int level, float pixels) {
+        return pixels * 0.5f * (1.0f - std::cos(3.14159265f / static_cast<float>(kDetailSegments[level])));
+    };
+    for (float px = 1; px < 400; px += 3.7f) {
+        int level = window::detailLevel(MeshPrimitive::Sphere, px);
+        if (level > 0) EXPECT_LE(miss(level, px), 1.0f) << px;
+        if (level < window::kDetailLevels - 1) EXPECT_GT(miss(level + 1, px), 1.0f) << px;
+    }
+}
+
+TEST_F(WindowRenderDetailTest, PlacementCullsByFrustumAndSizesByDistance) {
+    EXPECT_TRUE(place(MeshPrimitive::Sphere, {0, 0, 10}, Vec3(1)).visible);
+    EXPECT_FALSE(place(MeshPrimitive::Sphere, {0, 0, -10}, Vec3(1)).visible) << "behind the camera";
+    EXPECT_FALSE(place(MeshPrimitive::Box, {100, 0, 10}, Vec3(1)).visible) << "far off to the side";
+    EXPECT_FALSE(place(MeshPrimitive::Sphere, {0, 0, 2000}, Vec3(1)).visible) << "past the far plane";
+    EXPECT_TRUE(place(MeshPrimitive::Plane, {0, -1, -20}, Vec3(10)).visible) << "a floor reaching in from behind";
+    EXPECT_TRUE(place(MeshPrimitive::Box, {30, 0, 10}, Vec3(1, 1, 40)).visible)
+        << "a long wall whose centre is outside but whose end is inside";
+
+    // Nearer is finer: the same sphere at growing distances never gets more detail.
+    int last = 0;
+    for (float z : {2.0f, 5.0f, 15.0f, 40.0f, 120.0f}) {
+        int level = place(MeshPrimitive::Sphere, {0, 0, z}, Vec3(1)).level;
+        EXPECT_GE(level, last) << z;
+        last = level;
+    }
+    EXPECT_EQ(place(MeshPrimitive::Sphere, {0, 0, 2}, Vec3(1)).level, 0);
+    EXPECT_EQ(last, window::kDetailLevels - 1);
+    // A capsule's detail follows its girth, not its length.
+    EXPECT_EQ(place(MeshPrimitive::Capsule, {0, 0, 20}, {0.1f, 20, 0.1f}).level, window::kDetailLevels - 1);
+}
+
+TEST_F(WindowRenderDetailTest, BackFacesAreSkippedOnlyForClosedShapesSeenWholeFromOutside) {
+    EXPECT_TRUE(place(MeshPrimitive::Box, {0, 0, 10}, Vec3(1)).backFacesHidden);
+    EXPECT_TRUE(place(MeshPrimitive::Cylinder, {0, 0, 10}, Vec3(1)).backFacesHidden);
+    EXPECT_FALSE(place(MeshPrimitive::Box, {0, 0, 0}, Vec3(20)).backFacesHidden) << "a room around the camera";
+    EXPECT_FALSE(place(MeshPrimitive::Sphere, {0, 0, 0.5f}, Vec3(0.6f)).backFacesHidden) << "cut open by the near plane";
+    EXPECT_FALSE(place(MeshPrimitive::Box, {0, 0, 10}, {-1, 1, 1}).backFacesHidden) << "mirrored: turned inside out";
+    EXPECT_FALSE(place(MeshPrimitive::Plane, {0, -1, 10}, Vec3(1)).backFacesHidden) << "a plane may be seen from below";
+}
+
+TEST_F(WindowRenderDetailTest, SpritesAreHiddenBehindWallsButShowWholeOnThem) {
+    const Vec3 wallFront{0, 0, 5};
+    const float wall = sceneDepth(wallFront);
+    // A spark behind the wall, even counting its size, is further than the wall.
+    EXPECT_GT(window::spriteDepth(sight.view, sight.projection, {0, 0, 8}, 0.25f), wall);
+    // One in front stays in front.
+    EXPECT_LT(window::spriteDepth(sight.view, sight.projection, {0, 0, 4}, 0.25f), wall);
+    // A sign right on the wall is pulled towards the camera: no fighting with the wall's depth.
+    const float sign = window::spriteDepth(sight.view, sight.projection, wallFront, 0.25f);
+    EXPECT_LT(sign, wall);
+    EXPECT_GT(sign, sceneDepth({0, 0, 4})) << "but only by the pull";
+    // Pulled past the near plane (or the camera itself) it still lies inside the planes, over everything.
+    for (float pull : {0.25f, 5.0f}) {
+        float d = window::spriteDepth(sight.view, sight.projection, {0, 0, 0.4f}, pull);
+        EXPECT_GT(d, -1.0f);
+        EXPECT_LT(d, sceneDepth({0, 0, 0.31f}));
+    }
+}
+
+}  // namespace
+}  // namespace vp
