@@ -121,6 +121,14 @@ void Input::setRawAxis(std::string_view name, float value) {
     rawAxisPending_[*axis] = unit ? std::clamp(value, -1.0f, 1.0f) : value;
 }
 
+void Input::setVirtualStick(Vec2 value) {
+    if (!std::isfinite(value.x) || !std::isfinite(value.y)) {
+        log::error("input: the movement stick refused a value that is not a number");
+        return;
+    }
+    virtualStickPending_ = glm::clamp(value, Vec2(-1.0f), Vec2(1.0f));
+}
+
 void Input::addScroll(float notches) {
     if (!std::isfinite(notches)) {
         log::error("input: scroll refused a value that is not a number");
@@ -351,6 +359,7 @@ void Input::beginFrame(float dt) {
     scroll_ = scrollPending_;
     scrollPending_ = 0.0f;
     rawAxis_ = rawAxisPending_;
+    virtualStick_ = virtualStickPending_;
 
     keyAxisRaw_[Horizontal] = keyTarget(getKey(Key::A) || getKey(Key::LeftArrow),
                                         getKey(Key::D) || getKey(Key::RightArrow));

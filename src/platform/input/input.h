@@ -72,6 +72,9 @@ public:
     // Holds the named axis at `value` until changed (0 hands it back to keys and devices).
     // Horizontal, Vertical and the Joypad axes are clamped to -1..1.
     void setRawAxis(std::string_view name, float value);
+    // Holds the on-screen movement stick at `value` (each axis clamped to -1..1) until changed;
+    // (0, 0) releases it. The driver's `stick X Y` comes through here.
+    void setVirtualStick(Vec2 value);
     // Adds wheel movement (in notches, + away from the user) to the coming frame.
     void addScroll(float notches);
     // The mouse (or a driver tap): pointer position and whether Mouse0 is down.
@@ -85,7 +88,8 @@ public:
     // The system took a finger away (focus lost, gesture stolen): it ends as Canceled.
     void touchCancel(int fingerId);
     // Lets go of everything held (window focus lost, app paused): keys and buttons go up,
-    // touches are canceled. Raw axis values stay, as they were set to hold.
+    // touches are canceled. Raw axis values and the held movement stick stay, as they were set
+    // to hold.
     void releaseAll();
     // Whether a pressed mouse also counts as touch 0 (on by default).
     void setSimulateTouchFromMouse(bool on);
@@ -118,6 +122,9 @@ public:
     float getAxis(std::string_view name) const;
     // The named axis's value without smoothing (-1/0/1 from keys); 0 and an error when unknown.
     float getAxisRaw(std::string_view name) const;
+
+    // The on-screen movement stick held by the feeding side this frame; zero when released.
+    Vec2 virtualStick() const { return virtualStick_; }
 
     // The pointer's position this frame.
     Vec2 mousePosition() const { return mousePosition_; }
@@ -183,6 +190,8 @@ private:
     std::array<float, 2> keyAxisSmooth_{};   // the same, smoothed
     float scrollPending_ = 0.0f;
     float scroll_ = 0.0f;
+    Vec2 virtualStickPending_{0.0f, 0.0f};
+    Vec2 virtualStick_{0.0f, 0.0f};
 
     Vec2 pointerPosition_{0.0f, 0.0f};       // raw
     Vec2 mousePosition_{0.0f, 0.0f};         // latched

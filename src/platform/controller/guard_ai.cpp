@@ -1,0 +1,135 @@
+#include "platform/controller/guard_ai.h"
+
+#include <algorithm>
+
+#include "platform/animation/animator.h"
+#include "platform/controller/character_motion.h"
+#include "platform/controller/nav_grid.h"
+#include "platform/controller/third_person_player.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/object.h"
+#include "platform/engine/random.h"
+#include "platform/engine/transform.h"
+#include "platform/physics/character_controller.h"
+#include "platform/physics/layers.h"
+#include "platform/reflect/registry.h"
+
+namespace vp {
+
+namespace {
+Vec3 flat(Vec3 v) { return Vec3(v.x, 0.0f, v.z); }
+}  // namespace
+
+void GuardAI::awake() {
+    object()->tag = "Enemy";
+    object()->layer = kLayerEnemy;
+    controller_ = object()->getComponent<CharacterController>();
+    animator_ = object()->getComponentInChildren<Animator>(true);
+    if (health_ < 0.0f) health_ = std::max(maxHealth, 0.0f);
+}
+
+SceneObject* GuardAI::findTarget() {
+    if (ThirdPersonPlayer* p = ThirdPersonPlayer::Instance.get()) {
+        target_ = p->object();
+    } else if (!target_ || !target_->activeInHierarchy()) {
+        target_ = engine().findWithTag("Player");
+    }
+    SceneObject* t = target_.get();
+    return t && t->activeInHierarchy() ? t : nullptr;
+}
+
+void GuardAI::update() {
+    chasing_ = false;
+    if (knockedOut_) return;
+    float dt = static_cast<float>(engine().time().deltaTime);
+    SceneObject* target = findTarget();
+    ThirdPersonPlayer* player = target ? target->getComponent<ThirdPersonPlayer>() : nullptr;
+    Vec3 pos = transform().position();
+    Vec3 move(0.0f);
+    if (target && !(player && player->isDead())) {
+        Vec3 goal = target->transform().position();
+        Vec3 to = flat(goal - pos);
+        float dist = glm::length(to);
+        if (dist <= attackRange) {
+            agent_.clear();
+            turnTowards(transform(), to, turnSpeed, dt);
+            double now = engine().time().time;
+            if (now >= nextAttack_) {
+                nextAttack_ = now + attackCooldown;
+                animInt(animator_.get(), "AttackIndex", random::range(1, 4));
+                animTrigger(animator_.get(), "Attack");
+                invoke("landHit", hitDelay);
+            }
+        } else if (sightRange <= 0.0f || dist <= sightRange) {
+            chasing_ = true;
+            agent_.replanInterval = replanInterval;
+            agent_.setGoal(NavGrid::find(pos), pos, goal, engine().time().time);
+            Vec3 dir = agent_.steer(pos);
+            move = dir * moveSpeed;
+            turnTowards(transform(), glm::length(dir) > 0.0f ? dir : to, turnSpeed, dt);
+        }
+    }
+    moveCharacter(controller_.get(), transform(), move, verticalSpeed_, gravity, dt);
+    animFloat(animator_.get(), "Speed", glm::length(move) > 0.0f ? 1.0f : 0.0f);
+}
+
+void GuardAI::landHit() {
+    if (knockedOut_ || !isActiveAndEnabled()) return;
+    SceneObject* target = findTarget();
+    if (!target) return;
+    ThirdPersonPlayer* player = target->getComponent<ThirdPersonPlayer>();
+    if (!player) return;
+    if (glm::length(flat(target->transform().position() - transform().position())) > attackRange * 1.25f) return;
+    player->takeDamage(damagePerHit);
+}
+
+void GuardAI::onDisable() {
+    cancelInvoke("landHit");
+    agent_.clear();
+    chasing_ = false;
+    verticalSpeed_ = 0.0f;
+    if (!knockedOut_) animFloat(animator_.get(), "Speed", 0.0f);
+}
+
+void GuardAI::takeHit(float damage) {
+    if (knockedOut_ || !(damage > 0.0f)) return;
+    if (health_ < 0.0f) health_ = std::max(maxHealth, 0.0f);
+    health_ = std::max(0.0f, health_ - damage);
+    if (health_ <= 0.0f) knockOut();
+    else animTrigger(animator_.get(), "Hit");
+}
+
+void GuardAI::knockOut() {
+    knockedOut_ = true;
+    chasing_ = false;
+    cancelInvoke("landHit");
+    agent_.clear();
+    animFloat(animator_.get(), "Speed", 0.0f);
+    animBool(animator_.get(), "Dead", true);
+    // Down and out of the way: nothing walks into it or hits it again.
+    if (CharacterController* cc = controller_.get()) cc->setEnabled(false);
+    object()->layer = kLayerDefault;
+    onKnockOut.invoke();
+}
+
+VP_REGISTER(GuardAI) {
+    type.base<Behaviour>()
+        .VP_FIELD(maxHealth)
+        .VP_FIELD(damagePerHit)
+        .VP_FIELD(moveSpeed)
+        .VP_FIELD(attackRange)
+        .VP_FIELD(attackCooldown)
+        .VP_FIELD(hitDelay)
+        .VP_FIELD(sightRange)
+        .VP_FIELD(replanInterval)
+        .VP_FIELD(turnSpeed)
+        .VP_FIELD(gravity)
+        .VP_FIELD(onKnockOut)
+        .VP_METHOD(health)
+        .VP_METHOD(isKnockedOut)
+        .VP_METHOD(takeHit)
+        .VP_METHOD(chasing)
+        .VP_METHOD(landHit);
+}
+
+}  // namespace vp

@@ -1,0 +1,128 @@
+// The level's NavGrid and the companion: paths go round walls, under lintels and over floors;
+// doors (kinematic bodies, or static boxes seen moving) block only while they are in the way;
+// an unreachable goal gives the way to the nearest point; the companion idles until told to
+// follow, then follows through an opened door and appears behind a prisoner far away.
+#include <gtest/gtest.h>
+
+#include "controller_test_support.h"
+
+namespace {
+
+using namespace vp;
+
+class ControllerNavTest : public vptest::ControllerTest {
+protected:
+    // Whether every leg of `path` from `from` stays clear of the cells the grid blocks.
+    bool pathClear(Vec3 from, const std::vector<Vec3>& path) {
+        Vec3 a = from;
+        for (Vec3 b : path) {
+            if (!grid()->lineClear(a, b)) return false;
+            a = b;
+        }
+        return true;
+    }
+    // A wall across z = 0 from x = -20 to 20 with a 2 m gap at x = 0 (walls 0.4 m thick).
+    void wallWithGap() {
+        box("WallL", {-10.5f, 1.5f, 0}, {19, 3, 0.4f});
+        box("WallR", {10.5f, 1.5f, 0}, {19, 3, 0.4f});
+        box("Lintel", {0, 3.0f, 0}, {2, 1, 0.4f});  // overhead: walked under
+    }
+};
+
+TEST_F(ControllerNavTest, PathsGoRoundWallsAndThroughOpenings) {
+    level();
+    box("Wall", {0, 1.5f, 0}, {10, 3, 0.4f});
+    box("Step", {-8, 0.1f, -8}, {3, 0.2f, 3});  // a low plate: stepped over
+    NavGrid* g = grid();
+    Vec3 from(0, 0, -5), to(0, 0, 5);
+    std::vector<Vec3> path = g->findPath(from, to);
+    ASSERT_FALSE(path.empty());
+    EXPECT_TRUE(g->lastPathReached());
+    EXPECT_LT(flatDistance(path.back(), to), 1e-4f);
+    EXPECT_TRUE(pathClear(from, path));
+    EXPECT_FALSE(g->lineClear(from, to));
+    EXPECT_LE(path.size(), 4u) << "smoothed to a few corners";
+    EXPECT_TRUE(g->isWalkable({-8, 0, -8}));
+    EXPECT_FALSE(g->isWalkable({0, 0, 0}));
+    EXPECT_FALSE(g->isWalkable({0, 0, 0.5f})) << "grown by the agent's radius";
+    EXPECT_FALSE(g->isWalkable({100, 0, 0})) << "outside the grid";
+    EXPECT_EQ(g->builds(), 1);
+
+    // A goal inside a closed room: the way to the nearest point, not reached.
+    box("RoomN", {10, 1.5f, 12}, {6, 3, 0.4f});
+    box("RoomS", {10, 1.5f, 8}, {6, 3, 0.4f});
+    box("RoomE", {13, 1.5f, 10}, {0.4f, 3, 4.4f});
+    box("RoomW", {7, 1.5f, 10}, {0.4f, 3, 4.4f});
+    g->invalidate();
+    path = g->findPath(from, {10, 0, 10});
+    ASSERT_FALSE(path.empty());
+    EXPECT_FALSE(g->lastPathReached());
+    EXPECT_LT(flatDistance(path.back(), {10, 0, 10}), 3.5f);
+    EXPECT_TRUE(pathClear(from, path));
+}
+
+TEST_F(ControllerNavTest, DoorsBlockOnlyWhileInTheWay) {
+    level();
+    wallWithGap();
+    SceneObject* d = door("Door", {0, 1.5f, 0}, {2, 3, 0.3f});
+    // A static box that a script slides away: it becomes a door once it moves.
+    SceneObject* crate = box("Crate", {0, 1, 10}, {6, 2, 6});
+    NavGrid* g = grid();
+    Vec3 from(0, 0, -4), to(0, 0, 4);
+    std::vector<Vec3> path = g->findPath(from, to);
+    EXPECT_FALSE(g->lastPathReached()) << "the only way is shut";
+    d->transform().setPosition({0, 5, 0});  // slid up out of the way
+    path = g->findPath(from, to);
+    EXPECT_TRUE(g->lastPathReached());
+    EXPECT_TRUE(pathClear(from, path));
+    EXPECT_EQ(g->builds(), 1) << "doors need no rebuild";
+    d->transform().setPosition({0, 1.5f, 0});
+    g->findPath(from, to);
+    EXPECT_FALSE(g->lastPathReached());
+
+    EXPECT_FALSE(g->isWalkable({0, 0, 10}));
+    run(1.0 / 60);
+    crate->transform().setPosition({0, 1, 16});
+    run(1.0 / 60);
+    EXPECT_TRUE(g->isWalkable({0, 0, 10}));
+    EXPECT_FALSE(g->isWalkable({0, 0, 16}));
+    // Colliders that appear under the level are found within the scan interval.
+    box("NewPillar", {-10, 1.5f, -10}, {1, 3, 1});
+    run(0.6);
+    EXPECT_FALSE(g->isWalkable({-10, 0, -10}));
+}
+
+TEST_F(ControllerNavTest, CompanionIdlesUntilToldThenFollowsThroughTheDoor) {
+    level();
+    wallWithGap();
+    SceneObject* d = door("Door", {0, 1.5f, 0}, {2, 3, 0.3f});
+    ThirdPersonPlayer* p = player({3, 0, 8});
+    CompanionAI* c = companion({-3, 0, -8});
+    ASSERT_TRUE(p && c);
+    Vec3 start = posOf(c);
+    run(2.0);
+    EXPECT_LT(flatDistance(posOf(c), start), 1e-3f) << "idle until told";
+    EXPECT_FALSE(c->following());
+    d->transform().setPosition({0, 5, 0});
+    c->follow();
+    bool throughDoor = false;
+    for (int i = 0; i < 12 * 60 && flatDistance(posOf(c), posOf(p)) > c->followDistance + 0.3f; ++i) {
+        run(1.0 / 60);
+        if (std::fabs(posOf(c).z) < 0.3f) throughDoor |= std::fabs(posOf(c).x) < 1.0f;
+    }
+    EXPECT_LE(flatDistance(posOf(c), posOf(p)), c->followDistance + 0.3f);
+    EXPECT_TRUE(throughDoor);
+    EXPECT_EQ(c->teleports(), 0);
+    // It keeps its distance rather than walking into the prisoner.
+    run(1.0);
+    EXPECT_GT(flatDistance(posOf(c), posOf(p)), c->followDistance - 0.3f);
+    // Far away, it appears behind the prisoner.
+    c->teleportDistance = 10;
+    p->placeAt({-15, 0, 15}, {0, 90, 0});
+    run(2.0 / 60);
+    EXPECT_EQ(c->teleports(), 1);
+    EXPECT_NEAR(flatDistance(posOf(c), posOf(p)), c->followDistance, 0.2f);
+    EXPECT_LT(posOf(c).x, posOf(p).x) << "behind a prisoner facing +X";
+}
+
+}  // namespace
