@@ -1,0 +1,237 @@
+#include "story/level/ui_manager.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/singleton.h"
+#include "platform/prefs/prefs.h"
+#include "platform/reflect/registry.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/sdk/browser.h"
+#include "services/ads_manager_wrapper.h"
+#include "shell/events_handler.h"
+#include "shell/level_selection.h"
+#include "shell/progress_keys.h"
+#include "shell/sound_manager.h"
+#include "story/level/game_manager.h"
+#include "ui/fade_handler.h"
+#include "economy/rewarded_video_enable.h"
+
+namespace vorthane {
+
+namespace {
+
+constexpr int kPanelHud = 0;
+constexpr int kPanelPause = 1;
+constexpr int kPanelObjective = 5;
+constexpr int kMainMenuIndex = 2;
+
+void setShown(const vp::Ref<vp::SceneObject>& o, bool shown) {
+    if (vp::SceneObject* obj = o.get()) obj->setActive(shown);
+}
+
+void setText(const vp::Ref<vp::Text>& t, const std::string& value) {
+    if (vp::Text* text = t.get()) text->setText(value);
+}
+
+GameManager* levelManager(const std::string& step) {
+    GameManager* gm = GameManager::Instance.get();
+    if (!gm) vp::log::error("UIManager: no GameManager, " + step + " skipped");
+    return gm;
+}
+
+void hideRectBanner() {
+    if (AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get()) ads->HideRectBanner();
+    else vp::log::error("UIManager: no AdsManagerWrapper, rectangle banner not hidden");
+}
+
+void startCountdown(GameManager* gm) {
+    gm->cancelInvoke("checkTimer");  // one countdown at a time
+    gm->invokeRepeating("checkTimer", 0, 1);
+}
+
+}  // namespace
+
+void UIManager::awake() { vp::claimSingleton(Instance, this, false); }
+
+void UIManager::onDestroy() {
+    if (Instance.get() == this) Instance = nullptr;
+}
+
+void UIManager::onEnable() {
+    if (Instance.get() != this) return;
+    setGamePlayExperience();
+    fetchPanels();
+    activatingPanels(kPanelObjective);
+    fadeHandler = object()->getComponent<FadeHandler>();
+    if (!fadeHandler) vp::log::error("UIManager: no FadeHandler on " + object()->name);
+    activatingPauseButton(true);
+}
+
+void UIManager::activatingPanels(int val) {
+    for (size_t i = 0; i < panels.size(); ++i) {
+        const int index = static_cast<int>(i);
+        setShown(panels[i], index == val || index == kPanelHud);
+    }
+}
+
+void UIManager::setGamePlayTimer(float val) { setText(gamePlayTimer, convertFloatToTimer(val)); }
+
+std::string UIManager::convertFloatToTimer(float val) {
+    const int minutes = static_cast<int>(std::floor(val / 60.0f));
+    const int seconds = static_cast<int>(std::fmod(val, 60.0f));
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d", minutes, seconds);
+    return buffer;
+}
+
+void UIManager::activatingAlarmImageEffect(bool val) {
+    setShown(imgObject, val);
+    EventsHandler::alarmActivate.raise(LevelSelection::levelNumber, val);
+    if (!val) return;
+    if (SoundManager* sound = SoundManager::Instance.get()) sound->playSoundEffect(sound->alarm_.get());
+    else vp::log::error("UIManager: no SoundManager, alarm not played");
+}
+
+void UIManager::btnEvents(std::string name) {
+    if (name == "Pause") {
+        if (GameManager* gm = levelManager("Pause")) gm->cancelInvoke();
+        vp::engine().setTimeScale(0);
+        activatingPanels(kPanelPause);
+    } else if (name == "Resume") {
+        vp::engine().setTimeScale(1);
+        if (GameManager* gm = levelManager("Resume")) startCountdown(gm);
+        activatingPanels(kPanelHud);
+    } else if (name == "Restart") {
+        hideRectBanner();
+        vp::engine().setTimeScale(1);
+        vp::scenes().requestLoad(vp::scenes().activeIndex() - 1);
+    } else if (name == "Home") {
+        hideRectBanner();
+        vp::engine().setTimeScale(1);
+        vp::scenes().requestLoad(kMainMenuIndex);
+    } else if (name == "RateUs") {
+        vp::sdk::browser().open(kStorePageUrl);
+    } else if (name == "RewardedVideo") {
+        if (AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get()) ads->ShowRewardedVideo([] { RewardedVideoEnable::GiveReward(); });
+        else vp::log::error("UIManager: no AdsManagerWrapper, rewarded video skipped");
+    } else if (name == "ObjectiveOk") {
+        if (GameManager* gm = levelManager("ObjectiveOk")) {
+            startCountdown(gm);
+            gm->enableMap(LevelSelection::levelNumber != 0);
+        }
+        activatingPanels(kPanelHud);
+        if (!Help) {
+            if (FadeHandler* fade = fadeHandler.get()) fade->FadingIn();
+            else vp::log::error("UIManager: no FadeHandler, transition skipped");
+        }
+        if (SoundManager* sound = SoundManager::Instance.get()) {
+            if (vp::AudioSource* music = sound->musicPlayer.get()) {
+                music->clip = sound->gamePlayClip;
+                music->play();
+            }
+        } else {
+            vp::log::error("UIManager: no SoundManager, gameplay music skipped");
+        }
+    } else if (name == "Next") {
+        hideRectBanner();
+        setShown(RateUsPrefab, true);
+    } else if (name == "MoreApps") {
+        vp::sdk::browser().open(kMoreAppsUrl);
+    } else if (name == "ObjectiveShow") {
+        if (GameManager* gm = levelManager("ObjectiveShow")) gm->cancelInvoke();
+        Help = true;
+        if (vp::SceneObject* canvas = vp::engine().find("Canvas")) {
+            const auto& children = canvas->transform().children();
+            if (children.size() > static_cast<size_t>(kPanelObjective)) children[kPanelObjective]->object()->setActive(true);
+            else vp::log::error("UIManager: the Canvas has no objective panel");
+        } else {
+            vp::log::error("UIManager: no Canvas for the objective panel");
+        }
+    }
+    if (SoundManager* sound = SoundManager::Instance.get()) sound->playButtonEffect();
+    else vp::log::error("UIManager: no SoundManager, button click skipped");
+}
+
+void UIManager::activatingNightVision() {
+    GameManager* gm = levelManager("night vision");
+    if (gm) {
+        gm->enableNightVision(true);
+        gm->enableSecurityBeam(true);
+    }
+    setCurrentTaskText("Go back and disable the security system");
+    activatingCurrentTaskText(true);
+    setShown(btnNightVision, false);
+    if (gm) setShown(gm->Level_4_Arrows, true);
+}
+
+void UIManager::comboButtonPressed() {
+    if (vp::Button* button = comboButton.get()) button->interactable = false;
+    if (vp::Image* fill = comboFillerImage.get()) fill->setFillAmount(0);
+}
+
+void UIManager::setObjectiveText(std::string txt) { setText(objectiveText, txt); }
+void UIManager::setCurrentTaskText(std::string txt) { setText(currentTaskText, txt); }
+void UIManager::setLevelEndCash(std::string txt) { setText(txt_levelCompCash, txt); }
+void UIManager::setLevelEndExp(std::string txt) { setText(txt_levelCompExp, txt); }
+
+void UIManager::activatingCurrentTaskText(bool val) {
+    if (vp::Text* text = currentTaskText.get()) text->object()->setActive(val);
+}
+
+void UIManager::activatingPauseButton(bool val) { setShown(pauseButton, val); }
+
+void UIManager::doorButtonActivation(bool val) { setShown(doorOpneButton, val); }
+
+void UIManager::setGamePlayExperience() { setText(txt_expirence, std::to_string(vp::prefs().getInt(keys::kExp))); }
+
+void UIManager::fetchPanels() {
+    panels.clear();
+    for (vp::Transform* child : object()->transform().children()) panels.emplace_back(child->object());
+}
+
+VP_REGISTER(UIManager) {
+    type.base<vp::Behaviour>()
+        .VP_SINGLETON(Instance)
+        .VP_FIELD(txt_expirence)
+        .VP_FIELD(gamePlayTimer)
+        .VP_FIELD(objectiveText)
+        .VP_FIELD(txt_levelCompCash)
+        .VP_FIELD(txt_levelCompExp)
+        .VP_FIELD(panels)
+        .VP_FIELD(fadeHandler)
+        .VP_FIELD(doorOpneButton)
+        .VP_FIELD(imgObject)
+        .VP_FIELD(btnNightVision)
+        .VP_FIELD(currentTaskText)
+        .VP_FIELD(comboButton)
+        .VP_FIELD(comboFillerImage)
+        .VP_FIELD(pauseButton)
+        .VP_FIELD(imgHealth)
+        .VP_FIELD(imgTime)
+        .VP_FIELD(WarningText)
+        .VP_FIELD(BribeDialogue)
+        .VP_FIELD(BribeButton)
+        .VP_FIELD(RateUsPrefab)
+        .VP_FIELD(Help)
+        .VP_METHOD(activatingPanels)
+        .VP_METHOD(setGamePlayTimer)
+        .VP_METHOD(convertFloatToTimer)
+        .VP_METHOD(activatingAlarmImageEffect)
+        .VP_METHOD(btnEvents)
+        .VP_METHOD(activatingNightVision)
+        .VP_METHOD(comboButtonPressed)
+        .VP_METHOD(setObjectiveText)
+        .VP_METHOD(setCurrentTaskText)
+        .VP_METHOD(setLevelEndCash)
+        .VP_METHOD(setLevelEndExp)
+        .VP_METHOD(activatingCurrentTaskText)
+        .VP_METHOD(activatingPauseButton)
+        .VP_METHOD(doorButtonActivation)
+        .VP_METHOD(setGamePlayExperience)
+        .VP_METHOD(fetchPanels);
+}
+
+}  // namespace vorthane
