@@ -5,6 +5,8 @@
 #include "platform/engine/log.h"
 #include "platform/reflect/registry.h"
 #include "platform/scene/scene_manager.h"
+#include "economy/rewarded_inter_panel.h"
+#include "economy/unlock_character_panel.h"
 #include "services/app_open.h"
 #include "services/banner_ad.h"
 #include "services/interstitial.h"
@@ -21,6 +23,13 @@ constexpr int kScreenRefreshRate = 60;
 
 void showPanel(const vp::Ref<vp::SceneObject>& panel) {
     if (panel) panel->setActive(true);
+}
+
+// Opens a panel behaviour's object (logged when the panel is not configured).
+template <class Panel>
+void showPanel(const vp::Ref<Panel>& panel, const char* what) {
+    if (Panel* p = panel.get()) p->object()->setActive(true);
+    else vp::log::error(std::string("AdsManager: no ") + what + " configured");
 }
 
 // The loader of type T on a child of `owner`, made when there is none (banners: by their kind).
@@ -119,7 +128,7 @@ void AdsManagerWrapper::ShowAppOpen() {
 void AdsManagerWrapper::ShowRewardedInterStitialHandler() {
     if (!_rewardInter) return;
     if (_rewardInter->isLoaded()) {
-        showPanel(RewardPanel);
+        showPanel(RewardPanel, "RewardPanel");
         return;
     }
     if (!_rewardInter->AdLoading) _rewardInter->LoadAd();
@@ -175,8 +184,8 @@ void AdsManagerWrapper::ShowRewardedInterStitial(std::function<void()> onReward)
 void AdsManagerWrapper::ShowRewardedHandler(std::function<void()> onReward) {
     if (!_rewardInter) return;
     if (_rewardInter->isLoaded()) {
-        UnlockRewardHandle = std::move(onReward);
-        showPanel(UnlockPanel);
+        if (UnlockCharacterPanel* panel = UnlockPanel.get()) panel->Reward = std::move(onReward);
+        showPanel(UnlockPanel, "UnlockPanel");
         return;
     }
     if (!_rewardInter->AdLoading) _rewardInter->LoadAd();

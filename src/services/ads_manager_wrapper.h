@@ -19,6 +19,8 @@ class Rewarded;
 class RewardedInterstitial;
 class AppOpen;
 class BannerAd;
+class RewardedInterPanel;
+class UnlockCharacterPanel;
 
 // Banner positions and sizes as callers pass them (the ads service's values).
 inline constexpr int kBannerTop = static_cast<int>(vp::sdk::AdPosition::Top);
@@ -41,10 +43,8 @@ public:
     vp::Ref<BannerAd> _banner;
     vp::Ref<BannerAd> _rectBanner;
     // The rewarded-interstitial offer panel, and the count-down panel that starts a rewarded video.
-    vp::Ref<vp::SceneObject> RewardPanel;
-    vp::Ref<vp::SceneObject> UnlockPanel;
-    // The reward callback handed to UnlockPanel by ShowRewardedHandler (the panel runs it).
-    std::function<void()> UnlockRewardHandle;
+    vp::Ref<RewardedInterPanel> RewardPanel;
+    vp::Ref<UnlockCharacterPanel> UnlockPanel;
     // Ready: the start-up sequence has finished.
     bool InitSucceded = false;
     // A full-screen ad was just opened: the next return to the foreground shows no app-open ad.

@@ -15,6 +15,7 @@
 #include "platform/sdk/remote_config.h"
 #include "platform/sdk/services.h"
 #include "platform/ui/text.h"
+#include "economy/rewarded_inter_panel.h"
 #include "services/ad_shower.h"
 #include "services/ads_manager_wrapper.h"
 #include "services/app_open.h"
@@ -71,7 +72,7 @@ protected:
         ads = o->addComponent<AdsManagerWrapper>();
         ads->NoRewardedNotifierPanel = noRewarded;
         ads->AdsNotifierPanel = notifier;
-        ads->RewardPanel = offer;
+        ads->RewardPanel = offer->addComponent<vorthane::RewardedInterPanel>();
         vp::engine().frame(kFrame);  // first frame: start hooks
     }
     // initialize, the service's answer and the start-up loads, until ready and loaded.

@@ -1,0 +1,78 @@
+#include "economy/rewarded_inter_panel.h"
+
+#include "platform/engine/log.h"
+#include "platform/prefs/prefs.h"
+#include "platform/reflect/registry.h"
+#include "services/ads_manager_wrapper.h"
+#include "shell/progress_keys.h"
+#include "story/level/game_manager.h"
+
+namespace vorthane {
+
+namespace {
+
+constexpr int kOfferCash = 200;
+constexpr int kRecount = 5;
+constexpr int kModeStory = 0;
+constexpr int kModeArcade = 2;
+
+}  // namespace
+
+void RewardedInterPanel::onEnable() {
+    if (vp::SceneObject* button = NoThanks.get()) button->setActive(false);
+    startRoutine(count(), "count");
+}
+
+vp::Routine RewardedInterPanel::count() {
+    while (i > 0) {
+        if (vp::Text* text = msg.get()) text->setText("GET 200 CASH NOW");
+        co_await vp::waitSeconds(1);
+        --i;
+    }
+    i = kRecount;
+    if (vp::SceneObject* button = NoThanks.get()) button->setActive(true);
+}
+
+void RewardedInterPanel::ThousandCoins() {
+    AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get();
+    if (!ads) {
+        vp::log::error("RewardedInterPanel: no AdsManagerWrapper, video skipped");
+        return;
+    }
+    vp::Ref<RewardedInterPanel> self = this;
+    ads->ShowRewardedVideo([self] {
+        if (RewardedInterPanel* panel = self.get()) panel->Reward();
+    });
+}
+
+void RewardedInterPanel::Reward() {
+    auto& store = vp::prefs();
+    store.setInt(keys::kCash, store.getInt(keys::kCash) + kOfferCash);
+    const int mode = store.getInt(keys::kMode);
+    if (mode == kModeStory) {
+        if (GameManager* gm = GameManager::Instance.get()) gm->Reward_On_Interstitial();
+        else vp::log::error("RewardedInterPanel: no GameManager, cash text not refreshed");
+    } else if (mode == kModeArcade) {
+        vp::log::info("RewardedInterPanel: no fight screens in this build, cash text not refreshed");
+    }
+    i = kRecount;
+}
+
+void RewardedInterPanel::Nothanks() {
+    i = kRecount;
+    if (AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get()) ads->ShowInterstitial();
+    else vp::log::error("RewardedInterPanel: no AdsManagerWrapper, interstitial skipped");
+    object()->setActive(false);
+}
+
+VP_REGISTER(RewardedInterPanel) {
+    type.base<vp::Behaviour>()
+        .VP_FIELD(msg)
+        .VP_FIELD(i)
+        .VP_FIELD(NoThanks)
+        .VP_METHOD(ThousandCoins)
+        .VP_METHOD(Reward)
+        .VP_METHOD(Nothanks);
+}
+
+}  // namespace vorthane
