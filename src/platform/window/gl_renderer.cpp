@@ -14,9 +14,6 @@
 #include <unordered_map>
 #include <vector>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
@@ -25,6 +22,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/transform.h"
+#include "platform/render/image_pixels.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
@@ -534,22 +532,10 @@ struct GlRenderer::State {
         if (path.empty()) return white;
         if (auto it = targets.find(path); it != targets.end() && it->second.texture) return it->second.texture;
         if (auto it = images.find(path); it != images.end()) return it->second ? it->second : white;
-        std::string file = !path.empty() && path[0] == '/' ? path : contentDir + "/" + path;
-        int w = 0, h = 0, channels = 0;
-        unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &channels, 4);
-        GLuint tex = 0;
-        if (pixels) {
-            // Image files start at the top row; the UI's texture coordinates start at the bottom.
-            std::vector<unsigned char> flipped(static_cast<size_t>(w) * h * 4);
-            for (int y = 0; y < h; ++y)
-                std::copy_n(pixels + static_cast<size_t>(h - 1 - y) * w * 4, static_cast<size_t>(w) * 4,
-                            flipped.data() + static_cast<size_t>(y) * w * 4);
-            stbi_image_free(pixels);
-            tex = makeTexture(w, h, flipped.data(), w);
-        } else if (path.find('.') != std::string::npos) {
-            // Names without an extension are render targets or downloads still to come.
-            log::error("window: cannot read the picture " + file);
-        }
+        ImagePixels picture;
+        GLuint tex = loadImagePixels(path, contentDir, picture)
+                         ? makeTexture(picture.width, picture.height, picture.rgba.data(), picture.width)
+                         : 0;
         images[path] = tex;
         return tex ? tex : white;
     }
