@@ -80,6 +80,18 @@ TEST_F(StoryDoorsTest, ADoorOpensForThePlayerOnlyAndShutsTwoSecondsLaterUnlessIt
     EXPECT_FLOAT_EQ(d->object()->transform().localPosition().z, 0);
 }
 
+TEST_F(StoryDoorsTest, ADoorEnteredAgainShutsTwoSecondsAfterTheLatestEntry) {
+    openLevel(2);
+    DoorHandler* d = door("DoorB");
+    d->onTriggerEnter(body("Player"));
+    seconds(1.5);
+    d->onTriggerEnter(body("Player"));
+    seconds(1.0);
+    EXPECT_TRUE(d->isOpen) << "the first entry's close no longer applies";
+    seconds(1.1);
+    EXPECT_FALSE(d->isOpen);
+}
+
 TEST_F(StoryDoorsTest, ALockedDoorPlaysTheGateButStaysShutAndSlidesShutWhenLockedOpen) {
     openLevel(2);
     DoorHandler* d = door("DoorB");

@@ -86,7 +86,8 @@ TEST_F(StoryLevelTest, CountdownShowsEachSecondDownToZeroThenTheTimeUpPanel) {
 TEST_F(StoryLevelTest, ConvertFloatToTimer) {
     openLevel(3);
     const std::vector<std::pair<float, std::string>> cases = {
-        {500, "08:20"}, {59, "00:59"}, {0, "00:00"}, {60, "01:00"}, {6000, "100:00"}};
+        {500, "08:20"}, {59, "00:59"}, {0, "00:00"}, {60, "01:00"}, {6000, "100:00"},
+        {-3, "00:00"},  {std::nanf(""), "00:00"}};
     for (const auto& [seconds, expected] : cases) EXPECT_EQ(ui->convertFloatToTimer(seconds), expected) << seconds;
 }
 
@@ -185,6 +186,33 @@ TEST_F(StoryLevelTest, ASecondCompletionTriggerPaysNothing) {
     gm->checkTask();
     EXPECT_EQ(vp::prefs().getInt("Cash"), 200);
     EXPECT_EQ(vp::prefs().getInt("Levels"), 0);
+}
+
+TEST_F(StoryLevelTest, AnEndedLevelStaysEndedThroughALaterEndAndAPausedResume) {
+    // A level ends once: neither a second end of the other kind nor the countdown that Resume
+    // restarts may bring another panel over the end panel.
+    for (const bool completeFirst : {true, false}) {
+        SCOPED_TRACE(completeFirst ? "completed, then failed" : "failed, then completed");
+        fresh();
+        openLevel(3);
+        ui->btnEvents("ObjectiveOk");
+        gm->gamePlayTimer = 2;
+        if (completeFirst) gm->checkTask();
+        else gm->levelFail();
+        ui->btnEvents("Pause");
+        ui->btnEvents("Resume");
+        if (completeFirst) gm->levelFail();
+        else gm->checkTask();
+        seconds(6);
+        const int endPanel = completeFirst ? 2 : 3;
+        EXPECT_TRUE(panelShown(endPanel));
+        EXPECT_FALSE(panelShown(completeFirst ? 3 : 2));
+        EXPECT_FALSE(panelShown(6)) << "no time-up panel after the end";
+        EXPECT_FALSE(gm->isInvoking("checkTimer"));
+        EXPECT_EQ(played("fail"), completeFirst ? 0 : 1);
+        EXPECT_EQ(played("success"), completeFirst ? 1 : 0);
+        EXPECT_EQ(vp::prefs().getInt("Cash"), completeFirst ? 200 : 0);
+    }
 }
 
 TEST_F(StoryLevelTest, FailureShowsTheFailedPanelOverTheHudAndHidesTheObjective) {

@@ -49,6 +49,7 @@ void DoorHandler::onTriggerEnter(vp::Collider* other) {
         else vp::log::error("DoorHandler: no UIManager, door button not shown");
     } else {
         isOpen = true;
+        cancelInvoke("doorClose");  // the 2 s count from the latest entry, not from an earlier one
         if (!remainOpen) invoke("doorClose", kCloseDelay);
         if (SoundManager* sound = SoundManager::Instance.get()) sound->playSoundEffect(sound->gateOpen.get());
         else vp::log::error("DoorHandler: no SoundManager, gate sound skipped");

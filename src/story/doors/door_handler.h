@@ -23,7 +23,8 @@ public:
     void onEnable() override;
     // Slides towards open or closed.
     void update() override;
-    // The player (not on level 0): the lock-pick button, or opening with the gate sound.
+    // The player (not on level 0): the lock-pick button, or opening with the gate sound; the
+    // door shuts 2 s after the latest entry unless it remains open.
     void onTriggerEnter(vp::Collider* other) override;
     // The player left: the door button is hidden.
     void onTriggerExit(vp::Collider* other) override;

@@ -150,6 +150,10 @@ void GameManager::disableAllLevels() {
 }
 
 void GameManager::checkTimer() {
+    if (ended_) {  // a Resume after the end must not bring the time-up panel over the end panel
+        cancelInvoke("checkTimer");
+        return;
+    }
     if (gamePlayTimer <= 0) {
         cancelInvoke("checkTimer");
         gamePlayTimer = 0;
@@ -179,12 +183,11 @@ void GameManager::enableMap(bool val) { setShown(_map, val); }
 void GameManager::KillEnemyCountInc() { currentEnemyCount += 1; }
 
 void GameManager::checkTask() {
-    if (ended_) return;  // one completion per level: a later trigger pays nothing
+    if (ended_) return;  // one end per level: a later trigger pays nothing
     LevelDesigning& level = currentLevel();
     if (taskTrigger != level.isTrigger) return;
     if (currentEnemyCount < level.totalEnemyKill) return;
     if (dummyLevelNum != kLevelKeepingContent) disableAllLevels();
-    ended_ = true;
     levelComplete();
 }
 
@@ -237,6 +240,8 @@ void GameManager::enableSecurityBeam(bool val) {
 }
 
 void GameManager::levelComplete() {
+    if (ended_) return;
+    ended_ = true;
     cancelInvoke("checkTimer");
     startRoutine(activeLevelEndPanel(LevelSelection::levelNumber == kLastLevel ? kPanelStoryComplete : kPanelLevelComplete),
                  "activeLevelEndPanel");
@@ -254,6 +259,8 @@ void GameManager::levelComplete() {
 }
 
 void GameManager::levelFail() {
+    if (ended_) return;
+    ended_ = true;
     cancelInvoke("checkTimer");
     if (UIManager* ui = hud("pause button")) ui->activatingPauseButton(false);
     startRoutine(activeLevelEndPanel(kPanelLevelFailed), "activeLevelEndPanel");

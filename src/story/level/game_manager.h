@@ -79,7 +79,8 @@ public:
     void enableCurrentLevel(int val);
     // Deactivates every child of the level root.
     void disableAllLevels();
-    // One countdown tick: at 0 or below stops and shows the time-up panel, else -1 s and shows it.
+    // One countdown tick: at 0 or below stops and shows the time-up panel, else -1 s and shows it;
+    // after the level has ended it only stops itself.
     void checkTimer();
     // Night vision on (filter, binocular, buzzer, go-back clip 2 s later) or off.
     void enableNightVision(bool val);
@@ -97,9 +98,10 @@ public:
     void OpenAllDoors();
     // Switches the level's security beams (and their colliders and LaserBeam behaviours).
     void enableSecurityBeam(bool val);
-    // Ends the level in success: end panel after 4 s, unlock, cash, experience, offer, analytics.
+    // Ends the level in success: end panel after 4 s, unlock, cash, experience, offer, analytics
+    // (once per level: a second end of either kind does nothing).
     void levelComplete();
-    // Ends the level in failure: failed panel after 4 s, sound, analytics.
+    // Ends the level in failure: failed panel after 4 s, sound, analytics (once per level).
     void levelFail();
     // Asks the ads manager for its rewarded-interstitial offer.
     void activeRewardedInterstitial();
@@ -114,7 +116,7 @@ public:
 
 private:
     vp::Routine activeLevelEndPanel(int panelNo);
-    bool ended_ = false;  // the level has been completed once; later checks pay nothing
+    bool ended_ = false;  // the level has ended (complete or failed); later ends and ticks do nothing
 };
 
 }  // namespace vorthane

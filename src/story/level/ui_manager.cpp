@@ -1,10 +1,12 @@
 #include "story/level/ui_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/engine/settings.h"
 #include "platform/engine/singleton.h"
 #include "platform/prefs/prefs.h"
 #include "platform/reflect/registry.h"
@@ -27,6 +29,10 @@ constexpr int kPanelHud = 0;
 constexpr int kPanelPause = 1;
 constexpr int kPanelObjective = 5;
 constexpr int kMainMenuIndex = 2;
+
+// Where the "RateUs" and "MoreApps" buttons lead.
+vp::Setting<std::string> kStorePageUrl{"storePageUrl", "https://play.google.com/store/apps/details?id=com.vorthane.prison"};
+vp::Setting<std::string> kMoreAppsUrl{"moreAppsUrl", "https://play.google.com/store/apps/developer?id=Vorthane+Games"};
 
 void setShown(const vp::Ref<vp::SceneObject>& o, bool shown) {
     if (vp::SceneObject* obj = o.get()) obj->setActive(shown);
@@ -80,6 +86,8 @@ void UIManager::activatingPanels(int val) {
 void UIManager::setGamePlayTimer(float val) { setText(gamePlayTimer, convertFloatToTimer(val)); }
 
 std::string UIManager::convertFloatToTimer(float val) {
+    if (!(val > 0)) val = 0;                // negative and NaN
+    val = std::min(val, 99999.0f * 60.0f);  // stays inside an int and the buffer
     const int minutes = static_cast<int>(std::floor(val / 60.0f));
     const int seconds = static_cast<int>(std::fmod(val, 60.0f));
     char buffer[32];
@@ -113,7 +121,7 @@ void UIManager::btnEvents(std::string name) {
         vp::engine().setTimeScale(1);
         vp::scenes().requestLoad(kMainMenuIndex);
     } else if (name == "RateUs") {
-        vp::sdk::browser().open(kStorePageUrl);
+        vp::sdk::browser().open(kStorePageUrl.get());
     } else if (name == "RewardedVideo") {
         if (AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get()) ads->ShowRewardedVideo([] { RewardedVideoEnable::GiveReward(); });
         else vp::log::error("UIManager: no AdsManagerWrapper, rewarded video skipped");
@@ -139,7 +147,7 @@ void UIManager::btnEvents(std::string name) {
         hideRectBanner();
         setShown(RateUsPrefab, true);
     } else if (name == "MoreApps") {
-        vp::sdk::browser().open(kMoreAppsUrl);
+        vp::sdk::browser().open(kMoreAppsUrl.get());
     } else if (name == "ObjectiveShow") {
         if (GameManager* gm = levelManager("ObjectiveShow")) gm->cancelInvoke();
         Help = true;

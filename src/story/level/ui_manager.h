@@ -17,10 +17,6 @@ namespace vorthane {
 
 class FadeHandler;
 
-// Where the "RateUs" and "MoreApps" buttons lead.
-inline constexpr const char* kStorePageUrl = "https://play.google.com/store/apps/details?id=com.vorthane.prison";
-inline constexpr const char* kMoreAppsUrl = "https://play.google.com/store/apps/developer?id=Vorthane+Games";
-
 class UIManager : public vp::Behaviour {
 public:
     // The scene's HUD manager.
@@ -74,11 +70,13 @@ public:
     void activatingPanels(int val);
     // Shows `val` seconds on the countdown text.
     void setGamePlayTimer(float val);
-    // "MM:SS" of whole seconds (minutes may pass two digits).
+    // "MM:SS" of whole seconds (minutes may pass two digits); a negative or unreadable time reads
+    // "00:00".
     std::string convertFloatToTimer(float val);
     // Alarm overlay on or off: raises the alarm event; plays the alarm when on.
     void activatingAlarmImageEffect(bool val);
-    // Handler of every named HUD and panel button; always plays the button click.
+    // Handler of every named HUD and panel button; always plays the button click. "RateUs" and
+    // "MoreApps" open the settings "storePageUrl" and "moreAppsUrl".
     void btnEvents(std::string name);
     // Night vision, beams, go-back task text, hides the button, shows the guide arrows.
     void activatingNightVision();
