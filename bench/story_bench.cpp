@@ -3,9 +3,12 @@
 // chasing the prisoner on the level's NavGrid.
 //
 // The load is timed from an almost empty scene, so tearing down the previous story scene is not
-// in the figure. The frame figure keeps the chase going: every few seconds of game time (timing
-// paused) the prisoner is put back at the yard door with full health, so the guards never stop
-// to stand over a beaten prisoner and keep re-planning their paths.
+// in the figure. The yard's guards keep to their posts until the prisoner comes within their sight,
+// so the frame figure puts him in the middle of the yard, in sight of all three, and keeps the
+// chase going: every 0.75 s of game time (timing paused) he is put at the other of two spots
+// eight metres apart, with full health, so the guards seldom reach him and stand, but keep
+// re-planning their paths after him. "chasing" is the mean number of guards chasing per timed
+// frame (3 when all of them chase all the time).
 #include <benchmark/benchmark.h>
 
 #include "platform/animation/animation_system.h"
@@ -63,7 +66,7 @@ void BM_LoadStoryScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadStoryScene)->Unit(benchmark::kMillisecond);
 
-void BM_YardFrameGuardsChasing(benchmark::State& state) {
+void BM_StoryYardFrameGuardsChasing(benchmark::State& state) {
     if (!startEngine()) {
         state.SkipWithError("no scene catalogue");
         return;
@@ -75,25 +78,31 @@ void BM_YardFrameGuardsChasing(benchmark::State& state) {
         return;
     }
     vp::ThirdPersonPlayer* player = vp::ThirdPersonPlayer::Instance.get();
-    const vp::Vec3 start = player->transform().position();
     auto guards = vp::engine().findObjectsOfType<vp::GuardAI>();
-    constexpr int kLap = 240;  // frames between putting the prisoner back
+    // The middle of the yard, in sight of all three guards at their posts, and two open spots on
+    // either side of it, each in sight of a guard closing in on the other.
+    const vp::Vec3 middle{-1.0f, 0.0f, 10.0f};
+    const vp::Vec3 spots[2] = {{-4.0f, 0.0f, 7.5f}, {2.0f, 0.0f, 12.5f}};
+    constexpr int kSwap = 45;  // frames between moving the prisoner
     int frame = 0;
-    int chasing = 0;
+    long chasing = 0;
+    long frames = 0;
+    player->placeAt(middle, {0, 0, 0});
     for (auto _ : state) {
-        if (++frame % kLap == 0) {
+        if (++frame % kSwap == 0) {
             state.PauseTiming();
             player->setHealth(player->maxHealth);
-            player->placeAt(start, {0, 0, 0});
+            player->placeAt(spots[(frame / kSwap) % 2], {0, 0, 0});
             state.ResumeTiming();
         }
         vp::engine().frame(kFrame);
+        for (vp::GuardAI* g : guards) chasing += g->chasing() ? 1 : 0;
+        ++frames;
     }
-    for (vp::GuardAI* g : guards) chasing += g->chasing() ? 1 : 0;
     state.counters["guards"] = static_cast<double>(guards.size());
-    state.counters["chasing"] = static_cast<double>(chasing);
+    state.counters["chasing"] = frames > 0 ? static_cast<double>(chasing) / frames : 0.0;
     stopEngine();
 }
-BENCHMARK(BM_YardFrameGuardsChasing)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoryYardFrameGuardsChasing)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
