@@ -83,21 +83,28 @@ TEST_F(RewardPanelsTest, TheCashOfferDeclinesAfterFourSecondsFirstAndFiveAfterwa
     EXPECT_TRUE(declineShown());
 }
 
-TEST_F(RewardPanelsTest, WatchingTheOffersVideoTwicePays200EachTimeAndRefreshesTheLevelCash) {
-    openLevel(3);
-    gm->checkTask();  // completed: 200
-    makeReady();
-    ads->ShowRewardedInterStitialHandler();
-    for (int watch = 1; watch <= 2; ++watch) {
-        SCOPED_TRACE(watch);
-        seconds(1.5);  // a rewarded ad is loaded again
-        offer->ThousandCoins();
-        ASSERT_EQ(network().showing(), AdFormat::Rewarded);
-        ASSERT_TRUE(network().finish());
-        frames(1);
-        EXPECT_EQ(vp::prefs().getInt("Cash"), 200 + 200 * watch);
-        EXPECT_EQ(find("Canvas/LevelComplete/Cash")->getComponent<vp::Text>()->text, std::to_string(200 + 200 * watch));
-        EXPECT_TRUE(offer->object()->activeSelf()) << "the offer stays open until declined";
+TEST_F(RewardPanelsTest, WatchingTheOffersVideoTwicePays200EachTimeAndRefreshesTheEndPanelsCash) {
+    // Level 9 ends on the story-complete panel, whose own cash text follows the saved total.
+    for (const auto& [level, cashText] : std::vector<std::pair<int, const char*>>{
+             {3, "Canvas/LevelComplete/Cash"}, {9, "Canvas/StoryComplete/Cash"}}) {
+        SCOPED_TRACE(level);
+        fresh();  // also builds a new Services object
+        openLevel(level);
+        gm->checkTask();  // completed: 200
+        makeReady();
+        seconds(4.1);     // the end panel is up
+        ads->ShowRewardedInterStitialHandler();
+        for (int watch = 1; watch <= 2; ++watch) {
+            SCOPED_TRACE(watch);
+            seconds(1.5);  // a rewarded ad is loaded again
+            offer->ThousandCoins();
+            ASSERT_EQ(network().showing(), AdFormat::Rewarded);
+            ASSERT_TRUE(network().finish());
+            frames(1);
+            EXPECT_EQ(vp::prefs().getInt("Cash"), 200 + 200 * watch);
+            EXPECT_EQ(find(cashText)->getComponent<vp::Text>()->text, std::to_string(200 + 200 * watch));
+            EXPECT_TRUE(offer->object()->activeSelf()) << "the offer stays open until declined";
+        }
     }
 }
 

@@ -8,9 +8,19 @@
 
 namespace vorthane {
 
-void LevelEndTotals::onEnable() {
-    if (vp::Text* t = cashText.get()) t->setText(std::to_string(vp::prefs().getInt(keys::kCash)));
-    if (vp::Text* t = expText.get()) t->setText(std::to_string(vp::prefs().getInt(keys::kExp)));
+void LevelEndTotals::onEnable() { refresh(true); }
+
+void LevelEndTotals::update() { refresh(false); }
+
+void LevelEndTotals::refresh(bool always) {
+    const int cash = vp::prefs().getInt(keys::kCash);
+    const int exp = vp::prefs().getInt(keys::kExp);
+    if (always || cash != shownCash_)
+        if (vp::Text* t = cashText.get()) t->setText(std::to_string(cash));
+    if (always || exp != shownExp_)
+        if (vp::Text* t = expText.get()) t->setText(std::to_string(exp));
+    shownCash_ = cash;
+    shownExp_ = exp;
 }
 
 VP_REGISTER(LevelEndTotals) {

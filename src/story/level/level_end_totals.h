@@ -1,5 +1,5 @@
-// LevelEndTotals: on the story-complete panel, fills its own cash and experience texts from the
-// saved "Cash" and "Exp" each time the panel is shown.
+// LevelEndTotals: on the story-complete panel, shows the saved "Cash" and "Exp" in its own texts
+// while the panel is shown, so a cash-offer video watched over it shows the new total too.
 #pragma once
 
 #include "platform/engine/behaviour.h"
@@ -16,6 +16,13 @@ public:
 
     // Writes the saved totals into the two texts.
     void onEnable() override;
+    // Rewrites a text only when its saved total changed since it was written.
+    void update() override;
+
+private:
+    void refresh(bool always);
+    int shownCash_ = 0;
+    int shownExp_ = 0;
 };
 
 }  // namespace vorthane
