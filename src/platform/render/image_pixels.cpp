@@ -7,12 +7,17 @@
 #include <algorithm>
 
 #include "platform/engine/log.h"
+#include "platform/render/procedural_texture.h"
 
 namespace vp {
 
 bool loadImagePixels(const std::string& path, const std::string& contentDir, ImagePixels& out) {
     out = ImagePixels{};
     if (path.empty()) return false;
+    if (isProceduralKey(path)) {
+        proceduralKeyPixels(path, out);
+        return true;
+    }
     std::string file = path[0] == '/' ? path : contentDir + "/" + path;
     int w = 0, h = 0, channels = 0;
     unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &channels, 4);

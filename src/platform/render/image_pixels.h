@@ -17,6 +17,8 @@ struct ImagePixels {
 
 // Decodes the picture at `path` (absolute, or relative to `contentDir`) into `out`; false, with
 // `out` empty, when there is nothing to read there. Logs an error for a file that cannot be read.
+// A procedural texture key ("procedural:...") is generated instead, and always gives a picture
+// (plain white, with an error logged, when the key or its parameters are bad).
 bool loadImagePixels(const std::string& path, const std::string& contentDir, ImagePixels& out);
 
 }  // namespace vp
