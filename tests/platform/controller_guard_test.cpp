@@ -35,8 +35,11 @@ TEST_F(ControllerGuardTest, ChasesAroundAWallAndHitsInReach) {
     ASSERT_TRUE(p && g);
     run(0.1);
     EXPECT_TRUE(g->chasing());
-    ASSERT_GE(g->agent().path().size(), 2u) << "a path with a turn round the wall's end";
-    for (Vec3 pt : g->agent().path()) EXPECT_GT(std::fabs(pt.x), 7.9f - 1.0f - 0.35f) << "near the ends only";
+    const std::vector<Vec3>& path = g->agent().path();
+    ASSERT_GE(path.size(), 2u) << "a path with a turn round the wall's end";
+    // Every turn lies out by one end of the wall; the last point is the prisoner itself.
+    for (size_t i = 0; i + 1 < path.size(); ++i) EXPECT_GT(std::fabs(path[i].x), 8.0f) << "turn " << i;
+    EXPECT_LT(flatDistance(path.back(), posOf(p)), 1e-3f);
     bool crossed = false;
     ASSERT_TRUE(runUntil([&] {
         Vec3 at = posOf(g);
@@ -78,17 +81,20 @@ TEST_F(ControllerGuardTest, SwingHitsTheGuardInFrontOnceAndNotTheOneBehind) {
     EXPECT_EQ(m->hit(1), 1);
     EXPECT_EQ(m->hit(1), 0);
     EXPECT_FLOAT_EQ(front->health(), h - m->fistDamage);
-    // A weapon in the hand: its damage and its reach.
+    // A weapon in the hand: its damage (times the tier) and its reach, which fists lack.
+    front->transform().setPosition({0, 0, 2.0f});
+    m->beginSwing();
+    EXPECT_EQ(m->hit(1), 0) << "out of a fist's reach";
     SceneObject* bat = engine().createObject("Bat");
     MeleeWeapon* w = bat->addComponent<MeleeWeapon>();
-    w->damage = 25;
+    w->damage = 12;
     w->range = 2.2f;
     ASSERT_TRUE(m->equip(bat));
     EXPECT_EQ(bat->transform().parent()->object()->name, "WeaponSlotR");
-    front->transform().setPosition({0, 0, 2.0f});
     m->beginSwing();
     EXPECT_EQ(m->hit(2), 1);
-    EXPECT_FLOAT_EQ(front->health(), h - m->fistDamage - 50);
+    EXPECT_FLOAT_EQ(front->health(), h - m->fistDamage - 24);
+    EXPECT_FALSE(front->isKnockedOut());
     EXPECT_FALSE(m->equip(engine().createObject("NotAWeapon")));
 }
 

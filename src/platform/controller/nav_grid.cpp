@@ -29,26 +29,46 @@ constexpr float kSqrt2 = 1.41421356f;
 // Seconds between looks for colliders that appeared under the grid's object.
 constexpr double kScanInterval = 0.5;
 
-// Distance from `p` to a collider's shape (0 inside).
-float distanceToShape(const ColliderShape& s, Vec3 c, Quat rot, Vec3 p) {
+// The point of a collider's shape nearest to `p` (`p` itself inside).
+Vec3 closestOnShape(const ColliderShape& s, Vec3 c, Quat rot, Vec3 p) {
     switch (s.kind) {
         case ColliderShape::Kind::Box: {
             Vec3 l = glm::inverse(rot) * (p - c);
-            Vec3 q = glm::abs(l) - s.halfExtents;
-            return glm::length(glm::max(q, Vec3(0.0f)));
+            return c + rot * glm::clamp(l, -s.halfExtents, s.halfExtents);
         }
-        case ColliderShape::Kind::Sphere:
-            return std::max(0.0f, glm::length(p - c) - s.radius);
+        case ColliderShape::Kind::Sphere: {
+            Vec3 d = p - c;
+            float len = glm::length(d);
+            return len <= s.radius ? p : c + d * (s.radius / len);
+        }
         case ColliderShape::Kind::Capsule: {
             Vec3 axis(0.0f);
             axis[s.axis >= 0 && s.axis <= 2 ? s.axis : 1] = 1.0f;
             axis = rot * axis;
             float half = std::max(0.0f, s.height * 0.5f - s.radius);
-            float t = std::clamp(glm::dot(p - c, axis), -half, half);
-            return std::max(0.0f, glm::length(p - (c + axis * t)) - s.radius);
+            Vec3 core = c + axis * std::clamp(glm::dot(p - c, axis), -half, half);
+            Vec3 d = p - core;
+            float len = glm::length(d);
+            return len <= s.radius ? p : core + d * (s.radius / len);
         }
     }
-    return std::numeric_limits<float>::infinity();
+    return p;
+}
+
+// Distance between a collider's shape and the box `lo`..`hi` (0 when they touch). Projects back
+// and forth between the two convex sets, which is exact for boxes lined up with the grid and
+// for round shapes, and close for turned boxes.
+float distanceToCell(const ColliderShape& s, Vec3 c, Quat rot, Vec3 lo, Vec3 hi) {
+    Vec3 q = (lo + hi) * 0.5f;
+    float d = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < 4; ++i) {
+        Vec3 onShape = closestOnShape(s, c, rot, q);
+        q = glm::clamp(onShape, lo, hi);
+        float now = glm::length(q - closestOnShape(s, c, rot, q));
+        if (now >= d - 1e-5f) return std::min(d, now);
+        d = now;
+    }
+    return d;
 }
 
 bool listed(const std::vector<Ref<Collider>>& list, const Collider* c) {
@@ -145,19 +165,17 @@ void NavGrid::stamp(const Collider& c, std::vector<uint8_t>& grid, std::vector<i
     ColliderShape shape = c.worldShape();
     Vec3 cen = c.worldCenter();
     Quat rot = c.transform().rotation();
-    const float ys[3] = {y0, (y0 + y1) * 0.5f, y1};
+    // A cell is blocked when any spot of it, at any height of the body, is within the body's
+    // radius of the shape: wherever a character stands in an open cell, it is clear.
     for (int cz = z0; cz <= z1; ++cz)
         for (int cx = x0; cx <= x1; ++cx) {
             size_t i = static_cast<size_t>(cz) * w_ + cx;
             if (grid[i]) continue;
-            Vec3 p(origin_.x + (cx + 0.5f) * cs, 0.0f, origin_.z + (cz + 0.5f) * cs);
-            for (float y : ys) {
-                p.y = y;
-                if (distanceToShape(shape, cen, rot, p) <= r) {
-                    grid[i] = 1;
-                    if (marked) marked->push_back(static_cast<int>(i));
-                    break;
-                }
+            Vec3 cellLo(origin_.x + cx * cs, lo, origin_.z + cz * cs);
+            Vec3 cellHi(cellLo.x + cs, hi, cellLo.z + cs);
+            if (distanceToCell(shape, cen, rot, cellLo, cellHi) < r) {
+                grid[i] = 1;
+                if (marked) marked->push_back(static_cast<int>(i));
             }
         }
 }
