@@ -54,6 +54,36 @@ TEST_F(ControllerGuardTest, ChasesAroundAWallAndHitsInReach) {
     EXPECT_GT(glm::dot(g->transform().forward(), to), 0.95f);
     run(g->attackCooldown);
     EXPECT_FLOAT_EQ(p->health(), 100 - 2 * g->damagePerHit);
+    EXPECT_FALSE(log::contains("no receiver")) << "the guard's punches have their impact receiver";
+}
+
+TEST_F(ControllerGuardTest, APunchLandsOnceAtItsImpactOrAfterTheDelayWithoutAnimator) {
+    struct Row {
+        const char* how;
+        bool animator;
+        float notBefore, landsBy;  // seconds after the swing
+    };
+    const Row rows[] = {{"at the punch's impact event", true, 0.1f, 0.45f},
+                        {"after hitDelay, no animator", false, 0.6f, 0.75f}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.how);
+        level();
+        ThirdPersonPlayer* p = player({0, 0, 0});
+        GuardAI* g = guard({0, 0, 1.2f});
+        ASSERT_TRUE(p && g);
+        g->hitDelay = 0.7f;
+        g->attackCooldown = 5;
+        if (!r.animator) engine().destroy(g->object()->getComponent<Animator>());
+        ASSERT_TRUE(runUntil([&] { return g->isInvoking("landHit"); }, 1));
+        run(r.notBefore);
+        EXPECT_FLOAT_EQ(p->health(), 100) << "not yet";
+        run(r.landsBy - r.notBefore);
+        EXPECT_FLOAT_EQ(p->health(), 100 - g->damagePerHit);
+        EXPECT_FALSE(g->isInvoking("landHit"));
+        run(1.0);
+        EXPECT_FLOAT_EQ(p->health(), 100 - g->damagePerHit) << "one hit a swing";
+        freshWorld();
+    }
 }
 
 TEST_F(ControllerGuardTest, SwingHitsTheGuardInFrontOnceAndNotTheOneBehind) {

@@ -6,6 +6,7 @@
 
 #include "controller_test_support.h"
 #include "platform/controller/follow_target.h"
+#include "platform/controller/melee_manager.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_rect.h"
 
@@ -107,6 +108,64 @@ TEST_F(ControllerPlayerTest, DeathAndRevivalRaiseTheirEventsOnceAndStandItUp) {
     p->setHealth(-3);
     EXPECT_EQ(deaths, 2);
     EXPECT_FLOAT_EQ(p->health(), 0);
+}
+
+TEST_F(ControllerPlayerTest, SpecialMoveStrikesAheadThenBurstsAroundAndNothingWhileDead) {
+    level();
+    ThirdPersonPlayer* p = player({0, 0, 0});
+    GuardAI* front = guard({0, 0, 1.1f});
+    GuardAI* behind = guard({0, 0, -1.5f});
+    GuardAI* far = guard({0, 0, -6});
+    ASSERT_TRUE(p && front && behind && far);
+    for (GuardAI* g : {front, behind, far}) g->setEnabled(false);
+    MeleeManager* m = p->object()->getComponent<MeleeManager>();
+    ASSERT_NE(m, nullptr);
+    run(0.1);
+    p->specialAttack();
+    int index = p->animator()->getInteger("AttackIndex");
+    EXPECT_TRUE(index >= 0 && index <= 2) << index;
+    run(2.0);
+    // The blow in front at tier 3, the closing burst at tier 1 on the one it missed.
+    EXPECT_FLOAT_EQ(front->health(), front->maxHealth - 3 * m->fistDamage);
+    EXPECT_FLOAT_EQ(behind->health(), behind->maxHealth - m->fistDamage);
+    EXPECT_FLOAT_EQ(far->health(), far->maxHealth);
+    EXPECT_FALSE(log::contains("no receiver")) << "Energy, Attack and Effect all have a receiver";
+    // Dead, the button does nothing; killed mid-move, the move's events hit nobody.
+    p->setHealth(0);
+    p->specialAttack();
+    run(2.0);
+    p->setHealth(100);
+    run(3.0);
+    float h = front->health();
+    p->specialAttack();
+    run(0.3);
+    p->setHealth(0);
+    run(2.0);
+    EXPECT_FLOAT_EQ(front->health(), h);
+}
+
+TEST_F(ControllerPlayerTest, ADownedCharacterStaysDownThroughAnAnimatorRebind) {
+    level();
+    ThirdPersonPlayer* p = player({0, 0, -5});
+    GuardAI* g = guard({0, 0, 5});
+    ASSERT_TRUE(p && g);
+    run(0.2);
+    p->setHealth(0);
+    g->takeHit(g->maxHealth);
+    run(1.0);
+    for (Animator* a : {p->animator(), g->object()->getComponent<Animator>()}) {
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->currentStateName(), "Death");
+        a->rebind();
+        run(0.5);
+        EXPECT_EQ(a->currentStateName(), "Death") << a->object()->name;
+    }
+    // And the prisoner's moves still work on the rebound animator once it is up again.
+    p->setHealth(100);
+    run(3.0);
+    p->specialAttack();
+    run(1.0 / 60 * 2);
+    EXPECT_EQ(p->animator()->currentStateName().rfind("Special", 0), 0u) << p->animator()->currentStateName();
 }
 
 TEST_F(ControllerPlayerTest, FollowCameraKeepsOutOfWalls) {

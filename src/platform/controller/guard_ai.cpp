@@ -40,7 +40,11 @@ SceneObject* GuardAI::findTarget() {
 
 void GuardAI::update() {
     chasing_ = false;
-    if (knockedOut_) return;
+    if (knockedOut_) {
+        // Kept down through an animator rebind, which puts every parameter back to its default.
+        animBool(animator_.get(), "Dead", true);
+        return;
+    }
     float dt = static_cast<float>(engine().time().deltaTime);
     SceneObject* target = findTarget();
     ThirdPersonPlayer* player = target ? target->getComponent<ThirdPersonPlayer>() : nullptr;
@@ -58,6 +62,7 @@ void GuardAI::update() {
                 nextAttack_ = now + attackCooldown;
                 animInt(animator_.get(), "AttackIndex", random::range(1, 4));
                 animTrigger(animator_.get(), "Attack");
+                swingPending_ = true;
                 invoke("landHit", hitDelay);
             }
         } else if (sightRange <= 0.0f || dist <= sightRange) {
@@ -73,7 +78,12 @@ void GuardAI::update() {
     animFloat(animator_.get(), "Speed", glm::length(move) > 0.0f ? 1.0f : 0.0f);
 }
 
+void GuardAI::MeleeHit(int) { landHit(); }
+
 void GuardAI::landHit() {
+    if (!swingPending_) return;
+    swingPending_ = false;
+    cancelInvoke("landHit");
     if (knockedOut_ || !isActiveAndEnabled()) return;
     SceneObject* target = findTarget();
     if (!target) return;
@@ -85,6 +95,7 @@ void GuardAI::landHit() {
 
 void GuardAI::onDisable() {
     cancelInvoke("landHit");
+    swingPending_ = false;
     agent_.clear();
     chasing_ = false;
     verticalSpeed_ = 0.0f;
@@ -102,6 +113,7 @@ void GuardAI::takeHit(float damage) {
 void GuardAI::knockOut() {
     knockedOut_ = true;
     chasing_ = false;
+    swingPending_ = false;
     cancelInvoke("landHit");
     agent_.clear();
     animFloat(animator_.get(), "Speed", 0.0f);
@@ -129,7 +141,8 @@ VP_REGISTER(GuardAI) {
         .VP_METHOD(isKnockedOut)
         .VP_METHOD(takeHit)
         .VP_METHOD(chasing)
-        .VP_METHOD(landHit);
+        .VP_METHOD(landHit)
+        .VP_METHOD(MeleeHit);
 }
 
 }  // namespace vp

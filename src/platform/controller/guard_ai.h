@@ -1,6 +1,7 @@
 // GuardAI: a guard that chases the player while its object is active, navigating on the level's
 // NavGrid (replanning every `replanInterval` or when the player changes cell), faces the player
-// and hits in range with a cooldown. Takes hits from the prisoner's melee ("Hit"); at 0 health it
+// and hits in range with a cooldown: the swing's punch lands at the animator's "MeleeHit" event, or
+// `hitDelay` after the swing when the animator sends none. Takes hits from the prisoner's melee ("Hit"); at 0 health it
 // is knocked out: falls ("Dead"), stops blocking (its collider goes off), stays down and raises
 // onKnockOut once. Deactivated it stops and forgets its path; shown again it resumes the chase.
 #pragma once
@@ -57,8 +58,10 @@ public:
     void update() override;
     // Stops: no pending hit, no path, idle pose.
     void onDisable() override;
-    // Lands the pending hit if the player is still in reach (timed call).
+    // Lands the pending swing's hit if the player is still in reach (timed call; once a swing).
     void landHit();
+    // The animator's impact event of the guard's punch: lands the pending hit now.
+    void MeleeHit(int tier);
 
 private:
     void knockOut();
@@ -73,6 +76,7 @@ private:
     double nextAttack_ = 0.0;
     bool knockedOut_ = false;
     bool chasing_ = false;
+    bool swingPending_ = false;
 };
 
 }  // namespace vp

@@ -60,7 +60,6 @@ float MeleeManager::range() const {
 void MeleeManager::beginSwing() { hitThisSwing_.clear(); }
 
 int MeleeManager::hit(int tier) {
-    tier = std::clamp(tier, 1, 3);
     float reach = std::max(range(), 0.1f);
     Transform& t = transform();
     Vec3 fwd = t.forward();
@@ -68,7 +67,19 @@ int MeleeManager::hit(int tier) {
     fwd = glm::length(fwd) > 1e-4f ? glm::normalize(fwd) : Vec3(0, 0, 1);
     // A sphere whose far side is at the reach and whose near side stays at the holder's body.
     float radius = std::max(hitRadius, reach * 0.5f);
-    Vec3 centre = t.position() + Vec3(0.0f, hitHeight, 0.0f) + fwd * (reach - radius);
+    return strike(t.position() + Vec3(0.0f, hitHeight, 0.0f) + fwd * (reach - radius), radius, tier, true);
+}
+
+int MeleeManager::hitAround(int tier) {
+    return strike(transform().position() + Vec3(0.0f, hitHeight, 0.0f), std::max(burstRadius, 0.1f), tier, false);
+}
+
+int MeleeManager::strike(Vec3 centre, float radius, int tier, bool aheadOnly) {
+    tier = std::clamp(tier, 1, 3);
+    Transform& t = transform();
+    Vec3 fwd = t.forward();
+    fwd.y = 0.0f;
+    fwd = glm::length(fwd) > 1e-4f ? glm::normalize(fwd) : Vec3(0, 0, 1);
     float amount = damage() * static_cast<float>(tier);
     int hits = 0;
     for (Collider* c : Physics::overlapSphere(centre, radius, enemyMask, false)) {
@@ -79,7 +90,7 @@ int MeleeManager::hit(int tier) {
         // Only what lies ahead of the holder's chest counts.
         Vec3 to = target->transform().position() - t.position();
         to.y = 0.0f;
-        if (glm::length(to) > 1e-3f && glm::dot(glm::normalize(to), fwd) < 0.0f) continue;
+        if (aheadOnly && glm::length(to) > 1e-3f && glm::dot(glm::normalize(to), fwd) < 0.0f) continue;
         if (std::any_of(hitThisSwing_.begin(), hitThisSwing_.end(), [&](const Ref<SceneObject>& r) { return r.get() == target; }))
             continue;
         hitThisSwing_.emplace_back(target);
@@ -94,9 +105,25 @@ int MeleeManager::hit(int tier) {
     return hits;
 }
 
+bool MeleeManager::holderDead() const {
+    ThirdPersonPlayer* p = object()->getComponent<ThirdPersonPlayer>();
+    return p && p->isDead();
+}
+
 void MeleeManager::MeleeHit(int tier) {
-    if (ThirdPersonPlayer* p = object()->getComponent<ThirdPersonPlayer>(); p && p->isDead()) return;
-    hit(tier);
+    if (!holderDead()) hit(tier);
+}
+
+void MeleeManager::Energy() {
+    if (!holderDead()) beginSwing();
+}
+
+void MeleeManager::Attack() {
+    if (!holderDead()) hit(3);
+}
+
+void MeleeManager::Effect() {
+    if (!holderDead()) hitAround(1);
 }
 
 VP_REGISTER(MeleeManager) {
@@ -104,6 +131,7 @@ VP_REGISTER(MeleeManager) {
         .VP_FIELD(fistDamage)
         .VP_FIELD(fistRange)
         .VP_FIELD(hitRadius)
+        .VP_FIELD(burstRadius)
         .VP_FIELD(hitHeight)
         .VP_FIELD(enemyMask)
         .VP_FIELD(slotPath)
@@ -113,7 +141,11 @@ VP_REGISTER(MeleeManager) {
         .VP_METHOD(range)
         .VP_METHOD(beginSwing)
         .VP_METHOD(hit)
-        .VP_METHOD(MeleeHit);
+        .VP_METHOD(hitAround)
+        .VP_METHOD(MeleeHit)
+        .VP_METHOD(Energy)
+        .VP_METHOD(Attack)
+        .VP_METHOD(Effect);
 }
 
 }  // namespace vp

@@ -80,6 +80,8 @@ void ThirdPersonPlayer::update() {
     animFloat(a, "Speed", speed_ <= 0.0f ? 0.0f : speed_ >= runSpeed ? 1.0f : 0.5f);
     CharacterController* cc = controller_.get();
     animBool(a, "Grounded", !cc || !cc->live() || cc->isGrounded());
+    // Held every frame, so a rebind (every parameter back to its default) cannot stand it up.
+    animBool(a, "Dead", dead_);
     if (!dead_) readAttackKeys();
 }
 
