@@ -34,7 +34,10 @@ struct Centred {
 Centred centred(const ProceduralInputs& in) {
     return {in.width() * 0.5f, in.height() * 0.5f, std::min(in.width(), in.height()) * 0.5f};
 }
-float distanceFrom(float cx, float cy, int x, int y) { return std::hypot(x + 0.5f - cx, y + 0.5f - cy); }
+float distanceFrom(float cx, float cy, int x, int y) {
+    float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+    return std::sqrt(dx * dx + dy * dy);
+}
 
 // A well-mixed 32-bit hash of a grain cell and a seed, as 0..1.
 float hash01(std::uint32_t x, std::uint32_t y, std::uint32_t seed) {
@@ -47,37 +50,45 @@ float hash01(std::uint32_t x, std::uint32_t y, std::uint32_t seed) {
     return static_cast<float>(h >> 8) / static_cast<float>(1u << 24);
 }
 
+using Sampler = ProceduralGenerator::Sampler;
+
 void addBuiltIns(ProceduralTextures& t) {
     // A filled circle touching the shorter side at radius 1.
-    t.add("disc", {{{"radius", 1, 0, 2}, {"softness", 0.012f, 0, 1}},
-                   [](const ProceduralInputs& in, int x, int y) {
+    t.add("disc", {{{"radius", 1, 0, 2}, {"softness", 0.012f, 0, 1}}, [](const ProceduralInputs& in) -> Sampler {
                        auto [cx, cy, half] = centred(in);
-                       float d = distanceFrom(cx, cy, x, y);
-                       return Sample{1, coverage(in["radius"] * half - d, in["softness"] * half)};
+                       float r = in["radius"] * half, soft = in["softness"] * half;
+                       return [=](int x, int y) { return Sample{1, coverage(r - distanceFrom(cx, cy, x, y), soft)}; };
                    }});
     // A circle's outline, `thickness` measured inwards from the outer radius.
     t.add("ring", {{{"radius", 1, 0, 2}, {"thickness", 0.094f, 0, 2}, {"softness", 0.012f, 0, 1}},
-                   [](const ProceduralInputs& in, int x, int y) {
+                   [](const ProceduralInputs& in) -> Sampler {
                        auto [cx, cy, half] = centred(in);
-                       float d = distanceFrom(cx, cy, x, y);
                        float outer = in["radius"] * half, inner = outer - in["thickness"] * half;
                        float soft = in["softness"] * half;
-                       return Sample{1, std::min(coverage(outer - d, soft), coverage(d - inner, soft))};
+                       return [=](int x, int y) {
+                           float d = distanceFrom(cx, cy, x, y);
+                           return Sample{1, std::min(coverage(outer - d, soft), coverage(d - inner, soft))};
+                       };
                    }});
     // Strongest on the picture's border, fading out `width` (of the shorter side) inwards.
     t.add("edgeGlow", {{{"width", 0.155f, 0.001f, 1}, {"strength", 0.82f, 0, 1}, {"power", 2, 0.1f, 8}},
-                       [](const ProceduralInputs& in, int x, int y) {
-                           float d = std::min({x, y, in.width() - 1 - x, in.height() - 1 - y}) * 1.0f;
-                           float reach = in["width"] * std::min(in.width(), in.height());
-                           float fade = std::max(0.0f, 1 - d / reach);
-                           return Sample{1, in["strength"] * std::pow(fade, in["power"])};
+                       [](const ProceduralInputs& in) -> Sampler {
+                           int w = in.width(), h = in.height();
+                           float reach = in["width"] * std::min(w, h), strength = in["strength"], power = in["power"];
+                           return [=](int x, int y) {
+                               float d = static_cast<float>(std::min({x, y, w - 1 - x, h - 1 - y}));
+                               return Sample{1, strength * std::pow(std::max(0.0f, 1 - d / reach), power)};
+                           };
                        }});
     // Dark towards the corners: alpha rises from `inner` to `outer` (1 at the middle of a side).
     t.add("vignette", {{{"inner", 0.6f, 0, 2}, {"outer", 1.2f, 0, 2}, {"strength", 1, 0, 1}},
-                       [](const ProceduralInputs& in, int x, int y) {
-                           float u = (x + 0.5f) / in.width() * 2 - 1, v = (y + 0.5f) / in.height() * 2 - 1;
-                           float r = std::hypot(u, v);
-                           return Sample{1, in["strength"] * smoothstep(in["inner"], in["outer"], r)};
+                       [](const ProceduralInputs& in) -> Sampler {
+                           float w = static_cast<float>(in.width()), h = static_cast<float>(in.height());
+                           float inner = in["inner"], outer = in["outer"], strength = in["strength"];
+                           return [=](int x, int y) {
+                               float u = (x + 0.5f) / w * 2 - 1, v = (y + 0.5f) / h * 2 - 1;
+                               return Sample{1, strength * smoothstep(inner, outer, std::sqrt(u * u + v * v))};
+                           };
                        }});
     // Covered except for two overlapping circles side by side, slightly shaded towards their rims.
     // Lengths are fractions of the picture's height.
@@ -86,19 +97,22 @@ void addBuiltIns(ProceduralTextures& t) {
                          {"softness", 0.05f, 0, 0.5f},
                          {"inside", 0.25f, 0, 1},
                          {"opacity", 0.96f, 0, 1}},
-                        [](const ProceduralInputs& in, int x, int y) {
+                        [](const ProceduralInputs& in) -> Sampler {
                             float h = static_cast<float>(in.height());
-                            float r = in["radius"] * h, soft = in["softness"] * h;
-                            float cy = h * 0.5f, offset = in["spacing"] * h * 0.5f;
-                            float open = 1;
-                            for (float cx : {in.width() * 0.5f - offset, in.width() * 0.5f + offset}) {
-                                float d = distanceFrom(cx, cy, x, y);
-                                float t = std::min(d / r, 1.0f);
-                                float shade = in["inside"] * t * t * t;
-                                float edge = smoothstep(r - 0.35f * soft, r + 0.65f * soft, d);
-                                open = std::min(open, shade + (1 - shade) * edge);
-                            }
-                            return Sample{1, in["opacity"] * open};
+                            float r = in["radius"] * h, soft = in["softness"] * h, inside = in["inside"];
+                            float opacity = in["opacity"], cy = h * 0.5f, offset = in["spacing"] * h * 0.5f;
+                            float left = in.width() * 0.5f - offset, right = in.width() * 0.5f + offset;
+                            return [=](int x, int y) {
+                                float open = 1;
+                                for (float cx : {left, right}) {
+                                    float d = distanceFrom(cx, cy, x, y);
+                                    float t = std::min(d / r, 1.0f);
+                                    float shade = inside * t * t * t;
+                                    float edge = smoothstep(r - 0.35f * soft, r + 0.65f * soft, d);
+                                    open = std::min(open, shade + (1 - shade) * edge);
+                                }
+                                return Sample{1, opacity * open};
+                            };
                         }});
     // Parallel bands, `count` periods across the shorter side, at `angle` degrees; the gaps have
     // brightness `low`.
@@ -107,33 +121,41 @@ void addBuiltIns(ProceduralTextures& t) {
                        {"duty", 0.5f, 0, 1},
                        {"low", 0, 0, 1},
                        {"softness", 0.05f, 0, 0.5f}},
-                      [](const ProceduralInputs& in, int x, int y) {
+                      [](const ProceduralInputs& in) -> Sampler {
                           float a = in["angle"] * 3.14159265f / 180;
-                          float p = ((x + 0.5f) * std::cos(a) + (y + 0.5f) * std::sin(a)) /
-                                    std::min(in.width(), in.height()) * in["count"];
-                          float f = p - std::floor(p), duty = in["duty"], soft = in["softness"] * 0.5f;
-                          // Distance into the band (positive) or the gap (negative), in periods.
-                          float inside = std::min(f, duty - f);
-                          if (f > duty) inside = -std::min(f - duty, 1 - f);
-                          float band = soft > 0 ? clamp01(inside / soft + 0.5f) : (inside >= 0 ? 1.0f : 0.0f);
-                          if (duty <= 0) band = 0;
-                          if (duty >= 1) band = 1;
-                          return Sample{in["low"] + (1 - in["low"]) * band, 1};
+                          float k = in["count"] / std::min(in.width(), in.height());
+                          float dx = std::cos(a) * k, dy = std::sin(a) * k;
+                          float duty = in["duty"], soft = in["softness"] * 0.5f, low = in["low"];
+                          return [=](int x, int y) {
+                              float p = (x + 0.5f) * dx + (y + 0.5f) * dy;
+                              float f = p - std::floor(p);
+                              // Distance into the band (positive) or the gap (negative), in periods.
+                              float inside = f <= duty ? std::min(f, duty - f) : -std::min(f - duty, 1 - f);
+                              float band = soft > 0 ? clamp01(inside / soft + 0.5f) : (inside >= 0 ? 1.0f : 0.0f);
+                              if (duty <= 0) band = 0;
+                              if (duty >= 1) band = 1;
+                              return Sample{low + (1 - low) * band, 1};
+                          };
                       }});
     // Square cells, `cells` across the width, alternating full brightness and `low`.
-    t.add("checker", {{{"cells", 8, 1, 1024}, {"low", 0.6f, 0, 1}},
-                      [](const ProceduralInputs& in, int x, int y) {
-                          float cell = in.width() / in["cells"];
-                          int ix = static_cast<int>(std::floor((x + 0.5f) / cell));
-                          int iy = static_cast<int>(std::floor((y + 0.5f) / cell));
-                          return Sample{(ix + iy) % 2 == 0 ? 1.0f : in["low"], 1};
+    t.add("checker", {{{"cells", 8, 1, 1024}, {"low", 0.6f, 0, 1}}, [](const ProceduralInputs& in) -> Sampler {
+                          float cell = in.width() / in["cells"], low = in["low"];
+                          return [=](int x, int y) {
+                              int ix = static_cast<int>(std::floor((x + 0.5f) / cell));
+                              int iy = static_cast<int>(std::floor((y + 0.5f) / cell));
+                              return Sample{(ix + iy) % 2 == 0 ? 1.0f : low, 1};
+                          };
                       }});
     // Film grain: each `scale`-pixel cell darkened by up to `amount`, the same for the same seed.
     t.add("noise", {{{"amount", 0.3f, 0, 1}, {"scale", 1, 1, 256}, {"seed", 0, 0, 1000000}},
-                    [](const ProceduralInputs& in, int x, int y) {
-                        auto cell = [&](int v) { return static_cast<std::uint32_t>(v / static_cast<int>(in["scale"])); };
-                        float n = hash01(cell(x), cell(y), static_cast<std::uint32_t>(in["seed"]));
-                        return Sample{1 - in["amount"] * n, 1};
+                    [](const ProceduralInputs& in) -> Sampler {
+                        float amount = in["amount"];
+                        int scale = static_cast<int>(in["scale"]);
+                        auto seed = static_cast<std::uint32_t>(in["seed"]);
+                        return [=](int x, int y) {
+                            float n = hash01(static_cast<std::uint32_t>(x / scale), static_cast<std::uint32_t>(y / scale), seed);
+                            return Sample{1 - amount * n, 1};
+                        };
                     }});
 }
 
@@ -193,7 +215,7 @@ bool ProceduralTextures::generate(const ProceduralTexture& texture, ImagePixels&
         return false;
     };
     const ProceduralGenerator* gen = find(texture.generator);
-    if (!gen || !gen->sample) return fail("no generator called \"" + texture.generator + "\"");
+    if (!gen || !gen->prepare) return fail("no generator called \"" + texture.generator + "\"");
     if (texture.width < 1 || texture.height < 1 || texture.width > kMaxSize || texture.height > kMaxSize)
         return fail("size " + std::to_string(texture.width) + "x" + std::to_string(texture.height) +
                     " is outside 1.." + std::to_string(kMaxSize));
@@ -210,6 +232,8 @@ bool ProceduralTextures::generate(const ProceduralTexture& texture, ImagePixels&
         setNamedFloat(values, given.name, given.value);
     }
     ProceduralInputs inputs(texture.width, texture.height, std::move(values));
+    ProceduralGenerator::Sampler sample = gen->prepare(inputs);
+    if (!sample) return fail("\"" + texture.generator + "\" drew nothing");
     const Color& c = texture.color;
     out.width = texture.width;
     out.height = texture.height;
@@ -217,7 +241,7 @@ bool ProceduralTextures::generate(const ProceduralTexture& texture, ImagePixels&
     std::uint8_t* p = out.rgba.data();
     for (int y = 0; y < out.height; ++y)
         for (int x = 0; x < out.width; ++x, p += 4) {
-            Sample s = gen->sample(inputs, x, y);
+            Sample s = sample(x, y);
             float value = std::isfinite(s.value) ? s.value : 1.0f;
             float alpha = std::isfinite(s.alpha) ? s.alpha : 1.0f;
             p[0] = toByte(c.r * value);

@@ -50,15 +50,17 @@ private:
     std::vector<NamedFloat> values_;
 };
 
-// A generator: the parameters it reads and a fill giving each pixel's brightness and alpha
-// (0..1) at pixel (x, y), y counted from the bottom row.
+// A generator: the parameters it reads and how it draws. `prepare` reads the parameters once and
+// gives the sampler of one picture, which tells each pixel's brightness and alpha (0..1) at pixel
+// (x, y), y counted from the bottom row.
 struct ProceduralGenerator {
     struct Sample {
         float value = 1;
         float alpha = 1;
     };
+    using Sampler = std::function<Sample(int x, int y)>;
     std::vector<ProceduralParam> params;
-    std::function<Sample(const ProceduralInputs&, int x, int y)> sample;
+    std::function<Sampler(const ProceduralInputs&)> prepare;
 };
 
 // The named generators; the built-in ones ("disc", "ring", "edgeGlow", "vignette", "binocular",
