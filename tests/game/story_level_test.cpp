@@ -346,6 +346,7 @@ TEST_F(StoryLevelTest, NightVisionButtonSwitchesFilterBeamsAndGuidance) {
         EXPECT_TRUE(find(holder.c_str())->getComponent<vp::BoxCollider>()->enabled()) << k;
     }
     EXPECT_TRUE(find("LevelRoot/L4/Beams/Holder6/Beam6")->getComponent<vp::CapsuleCollider>()->enabled());
+    EXPECT_TRUE(vp::log::contains("no LaserBeam")) << "the missing beam behaviour is skipped with a log line";
     EXPECT_EQ(played("buzz"), 1);
     seconds(1.9);
     EXPECT_EQ(played("beep"), 0);

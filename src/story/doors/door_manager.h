@@ -21,6 +21,7 @@ public:
 
     // Registers (a second manager removes its object).
     void awake() override;
+    // Frees the Instance slot when this is the registered manager.
     void onDestroy() override;
     // The active door stays open, unlocked, and opens.
     void openDoor();

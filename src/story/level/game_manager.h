@@ -69,6 +69,7 @@ public:
     void onEnable() override;
     // Time scale 1, logs StartLevel<n>, special-power button off on level 0, deletes "Weapon".
     void start() override;
+    // Frees the Instance slot when this is the registered manager.
     void onDestroy() override;
 
     // Sets "_LightStrength" and "_Emission" of every material in mats to the dark or default values.

@@ -46,6 +46,7 @@ public:
     // The combo attack button and its charge gauge.
     vp::Ref<vp::Button> comboButton;
     vp::Ref<vp::Image> comboFillerImage;
+    // The HUD's pause button.
     vp::Ref<vp::SceneObject> pauseButton;
     // The time-up panel's health and time offer pictures.
     vp::Ref<vp::SceneObject> imgHealth;
@@ -64,6 +65,7 @@ public:
     void awake() override;
     // Experience text, panels, objective panel, fader, pause button.
     void onEnable() override;
+    // Frees the Instance slot when this is the registered HUD manager.
     void onDestroy() override;
 
     // Shows panel `val` and panel 0, hides every other panel.
@@ -82,6 +84,7 @@ public:
     void activatingNightVision();
     // Combo button not interactable, gauge emptied.
     void comboButtonPressed();
+    // Set the objective, current-task, level-end cash and level-end experience texts.
     void setObjectiveText(std::string txt);
     void setCurrentTaskText(std::string txt);
     void setLevelEndCash(std::string txt);
