@@ -7,6 +7,9 @@
 #include "controller_test_support.h"
 #include "platform/controller/follow_target.h"
 #include "platform/controller/melee_manager.h"
+#include "platform/controller/outfit.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_rect.h"
 
@@ -166,6 +169,42 @@ TEST_F(ControllerPlayerTest, ADownedCharacterStaysDownThroughAnAnimatorRebind) {
     p->specialAttack();
     run(1.0 / 60 * 2);
     EXPECT_EQ(p->animator()->currentStateName().rfind("Special", 0), 0u) << p->animator()->currentStateName();
+}
+
+TEST_F(ControllerPlayerTest, OutfitSwapsTheClothesMaterialOnlyAndAccessoriesSitInTheirSlots) {
+    ThirdPersonPlayer* p = player();
+    GuardAI* g = guard({3, 0, 0});
+    ASSERT_TRUE(p && g);
+    Outfit* o = p->object()->getComponent<Outfit>();
+    ASSERT_NE(o, nullptr);
+    auto wears = [&](const Material* m, Color c) {
+        int clothes = 0;
+        for (MeshRenderer* r : p->object()->getComponentsInChildren<MeshRenderer>(true)) {
+            bool cloth = r->object()->name.ends_with("Outfit");
+            clothes += cloth;
+            if (cloth) {
+                EXPECT_EQ(r->sharedMaterial.get(), m) << r->object()->name;
+                if (!m) EXPECT_EQ(r->material.color, c) << r->object()->name;
+            } else {
+                EXPECT_EQ(r->sharedMaterial.get(), nullptr) << r->object()->name << " is skin, not clothes";
+                EXPECT_NE(r->material.color, c) << r->object()->name;
+            }
+        }
+        EXPECT_EQ(clothes, static_cast<int>(o->renderers().size()));
+        EXPECT_GT(clothes, 10);
+    };
+    wears(nullptr, o->color);
+    Material striped;
+    striped.color = Color(1, 1, 1, 1);
+    o->setMaterial(&striped);
+    wears(&striped, o->color);
+    o->setMaterial(nullptr);
+    o->setColor(Color(0.1f, 0.6f, 0.2f, 1));
+    wears(nullptr, Color(0.1f, 0.6f, 0.2f, 1));
+    // The guard's cap is worn on its head.
+    Transform* cap = g->transform().find("Hips/Spine/Chest/Neck/Head/HeadAccessory/Cap");
+    ASSERT_NE(cap, nullptr);
+    EXPECT_EQ(g->transform().find("Cap"), nullptr);
 }
 
 TEST_F(ControllerPlayerTest, FollowCameraKeepsOutOfWalls) {
