@@ -1,10 +1,13 @@
 // CPU cost of one frame in the window: the main menu (building the UI draw list alone, and
-// building plus submitting the whole picture: cameras, meshes, UI, texts, fader) and a test
+// building plus submitting the whole picture: cameras, meshes, UI, texts, fader), a test
 // scene of a hundred lit objects and a dozen characters built of primitive parts with blob
-// shadows and a particle effect, with and without the night-vision post pass.
+// shadows and a particle effect, with and without the night-vision post pass, and each story
+// level as the story scene loads it (its props, characters, HUD and cameras).
 // The GPU's own work is kept out: glFinish runs outside the timed part. Needs a display; run
 // under a virtual one: xvfb-run -a -s "-screen 0 1280x720x24" vorthane_bench --benchmark_filter=Window
 // Without a display the benchmarks report an error and skip.
+// The timed frames go through submitOneFrame alone, so an instruction count of the frame is
+// callgrind's --toggle-collect='*submitOneFrame*' divided by its calls.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -13,6 +16,7 @@
 
 #include <functional>
 
+#include "platform/animation/animation_system.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
@@ -23,13 +27,16 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/window/gl_renderer.h"
 #include "platform/window/ui_draw_list.h"
+#include "shell/level_selection.h"
 
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kStoryScene = 5;
 
 // A hidden GL 3.3 core window with a picture set up by `build` (true when it worked); ok()
 // false when there is no display.
@@ -142,16 +149,30 @@ void BM_WindowMainMenuDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowMainMenuDrawList)->Unit(benchmark::kMicrosecond);
 
-// Builds and submits frames of the picture in `w`, the GPU's work kept out of the timing.
+// One timed frame; kept out of line so a profiler can count it alone.
+[[gnu::noinline]] void submitOneFrame(BenchWindow& w) { w.renderer().draw(kWidth, kHeight); }
+
+// Builds and submits frames of the picture in `w`, the GPU's work kept out of the timing. The
+// triangles one frame sends down are counted once, before the timing.
 void submitFrames(benchmark::State& state, BenchWindow& w) {
-    w.renderer().draw(kWidth, kHeight);  // the texts' textures are made once, then cached
+    // The texts' textures and the driver's shader variants are made in the first frames, then kept.
+    for (int i = 0; i < 3; ++i) w.renderer().draw(kWidth, kHeight);
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+    w.renderer().draw(kWidth, kHeight);
+    glEndQuery(GL_PRIMITIVES_GENERATED);
+    GLuint triangles = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &triangles);
+    glDeleteQueries(1, &query);
     glFinish();
     for (auto _ : state) {
-        w.renderer().draw(kWidth, kHeight);
+        submitOneFrame(w);
         state.PauseTiming();
         glFinish();
         state.ResumeTiming();
     }
+    state.counters["triangles"] = static_cast<double>(triangles);
 }
 
 void BM_WindowMainMenuFrameSubmit(benchmark::State& state) {
@@ -176,5 +197,29 @@ void BM_WindowYardFrameSubmit(benchmark::State& state) {
     state.counters["renderers"] = static_cast<double>(vp::engine().findObjectsOfType<vp::MeshRenderer>().size());
 }
 BENCHMARK(BM_WindowYardFrameSubmit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The story scene with level `level` chosen, its frame systems running, settled for half a second.
+bool loadStoryLevel(int level) {
+    vp::Physics::resetSettings();
+    vp::installPhysics();
+    vp::installAnimation();
+    vorthane::LevelSelection::levelNumber = level;
+    if (!vp::scenes().init(VORTHANE_CONTENT_DIR) || !vp::scenes().loadNow(kStoryScene)) return false;
+    for (int i = 0; i < 30; ++i) vp::engine().frame(1.0 / 60.0);
+    return true;
+}
+
+// Argument: the story level (0..9).
+void BM_WindowStoryLevelFrameSubmit(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    BenchWindow w([level] { return loadStoryLevel(level); });
+    if (!w.ok()) {
+        state.SkipWithError("no display or GL 3.3 context, or the story scene did not load");
+        return;
+    }
+    submitFrames(state, w);
+    state.counters["renderers"] = static_cast<double>(vp::engine().findObjectsOfType<vp::MeshRenderer>().size());
+}
+BENCHMARK(BM_WindowStoryLevelFrameSubmit)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
