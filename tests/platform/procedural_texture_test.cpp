@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -173,6 +174,25 @@ TEST(ProceduralTexture, PictureLoadingGeneratesKeysAndFallsBackToWhite) {
         EXPECT_TRUE(log::contains("procedural texture")) << bad;
     }
     log::setOutputEnabled(true);
+}
+
+TEST(ProceduralTexture, AddedGeneratorsAreReachedByTheirKeys) {
+    ProceduralGenerator ramp{{{"level", 1, 0, 1}}, [](const ProceduralInputs& in) -> ProceduralGenerator::Sampler {
+                                 float level = in["level"], w = static_cast<float>(in.width());
+                                 return [=](int x, int) { return ProceduralGenerator::Sample{level * x / (w - 1), 1}; };
+                             }};
+    proceduralTextures().add("testRamp", ramp);
+    ImagePixels p;
+    ASSERT_TRUE(loadImagePixels("procedural:testRamp?size=3x1&level=0.5", "", p));
+    EXPECT_EQ(at(p, 0, 0, 0), 0);
+    EXPECT_EQ(at(p, 2, 0, 0), 128);
+    // Adding under a taken name replaces the generator.
+    ramp.params[0].fallback = 0;
+    proceduralTextures().add("testRamp", ramp);
+    ASSERT_TRUE(loadImagePixels("procedural:testRamp?size=3x1", "", p));
+    EXPECT_EQ(at(p, 2, 0, 0), 0);
+    auto names = proceduralTextures().names();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "testRamp"), 1);
 }
 
 TEST(ProceduralTexture, SpriteDescriptorsAskForGeneratedTextures) {

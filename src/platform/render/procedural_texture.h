@@ -68,7 +68,7 @@ struct ProceduralGenerator {
 class ProceduralTextures {
 public:
     // Largest width or height a procedural texture may ask for.
-    static constexpr int kMaxSize = 4096;
+    static constexpr int kMaxSize = 2048;  // the least every OpenGL ES 3.0 device takes
 
     // Adds (or replaces) the generator called `name`.
     void add(std::string name, ProceduralGenerator generator);
