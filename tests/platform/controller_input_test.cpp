@@ -61,6 +61,30 @@ TEST_F(ControllerInputTest, EveryInputWalksAndEveryGateStopsEveryInput) {
         }
 }
 
+TEST_F(ControllerInputTest, AStickMadeAfterThePrisonerStartedStillGatesIt) {
+    level();
+    ThirdPersonPlayer* p = player();
+    ASSERT_NE(p, nullptr);
+    run(0.2);
+    line("key down W");
+    run(0.3);
+    EXPECT_GT(posOf(p).z, 0.3f) << "no stick on the screen: the keys steer directly";
+    MovementJoystick* j = joystick();
+    ASSERT_NE(j, nullptr);
+    j->acceptInput = false;
+    run(1.0 / 60);
+    Vec3 at = posOf(p);
+    run(0.5);
+    EXPECT_LT(flatDistance(posOf(p), at), 0.01f) << "the new stick's gate holds";
+    // Gone again, with no other stick on the screen: nothing walks.
+    j->acceptInput = true;
+    engine().destroy(j->object());
+    run(2.0 / 60);
+    at = posOf(p);
+    run(0.5);
+    EXPECT_LT(flatDistance(posOf(p), at), 0.01f);
+}
+
 TEST_F(ControllerInputTest, StickValueIsClampedDeadZonedAndATouchLeadsIt) {
     MovementJoystick* j = joystick();
     ASSERT_NE(j, nullptr);

@@ -1,6 +1,7 @@
 #include "platform/controller/movement_joystick.h"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/engine/object.h"
 #include "platform/engine/transform.h"
@@ -18,7 +19,23 @@ Vec2 shape(Vec2 v, float deadZone) {
     return len > 1.0f ? v / len : v;
 }
 
+// Every stick that woke and is not destroyed, oldest first.
+std::vector<Ref<MovementJoystick>>& sticks() {
+    static std::vector<Ref<MovementJoystick>> list;
+    return list;
+}
+
 }  // namespace
+
+MovementJoystick* MovementJoystick::first() {
+    auto& list = sticks();
+    std::erase_if(list, [](const Ref<MovementJoystick>& j) { return !j; });
+    return list.empty() ? nullptr : list.front().get();
+}
+
+void MovementJoystick::onDestroy() {
+    std::erase_if(sticks(), [this](const Ref<MovementJoystick>& j) { return !j || j.get() == this; });
+}
 
 Vec2 MovementJoystick::deviceValue(float deadZone) {
     const Input& in = input();
@@ -34,6 +51,7 @@ Vec2 MovementJoystick::value() const {
 }
 
 void MovementJoystick::awake() {
+    sticks().emplace_back(this);
     if (!knob)
         if (Transform* k = transform().find("Knob")) knob = k->object()->getComponent<UIRect>();
 }

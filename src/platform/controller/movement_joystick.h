@@ -33,8 +33,13 @@ public:
     void setAcceptInput(bool accept) { acceptInput = accept; }
     // Whether a touch is holding the stick now.
     bool dragging() const { return touchActive_; }
+    // The first stick made that still exists (on or off, shown or hidden), or nullptr.
+    static MovementJoystick* first();
 
-    // Finds the knob child when unset.
+    // Leaves the list of sticks.
+    void onDestroy() override;
+
+    // Joins the list of sticks; finds the knob child when unset.
     void awake() override;
     // Places the knob at the value.
     void update() override;

@@ -38,15 +38,25 @@ void ThirdPersonPlayer::awake() {
 Animator* ThirdPersonPlayer::animator() const { return animator_.get(); }
 
 void ThirdPersonPlayer::start() {
-    if (!joystick) joystick = engine().findObjectOfType<MovementJoystick>(true);
+    if (!joystick) joystick = MovementJoystick::first();
+    if (!joystick) joystick = engine().findObjectOfType<MovementJoystick>(true);  // hidden, not yet woken
     camera_ = engine().findObjectOfType<FollowCamera>();
 }
 
-Vec2 ThirdPersonPlayer::stickValue() const {
+Vec2 ThirdPersonPlayer::stickValue() {
     if (dead_) return Vec2(0.0f);
-    // A stick on the screen rules: off or not accepting input, nothing walks.
+    // A stick on the screen rules: off or not accepting input, nothing walks. One that appears
+    // after the start (a HUD made later) is taken up, so the devices never bypass it.
+    if (joystick.index() == 0)
+        if (MovementJoystick* j = MovementJoystick::first()) joystick = j;
     if (MovementJoystick* j = joystick.get()) return j->value();
-    if (joystick.index() != 0) return Vec2(0.0f);  // it was there and is gone
+    if (joystick.index() != 0) {
+        // It was there and is gone: another on the screen takes over, else nothing walks.
+        MovementJoystick* next = MovementJoystick::first();
+        if (!next) return Vec2(0.0f);
+        joystick = next;
+        return next->value();
+    }
     return MovementJoystick::deviceValue();
 }
 

@@ -24,8 +24,8 @@ public:
     // The scene's player.
     static inline Ref<ThirdPersonPlayer> Instance;
 
-    // The stick that steers the prisoner (found by type at start when unset; with none in the
-    // scene, the devices steer directly).
+    // The stick that steers the prisoner (the first on the screen when unset, taken up even when
+    // it appears later; with none in the scene, the devices steer directly).
     Ref<MovementJoystick> joystick;
     // Ground speeds (m/s) of a short and a long stick.
     float walkSpeed = 2.0f;
@@ -77,7 +77,7 @@ public:
     void update() override;
 
 private:
-    Vec2 stickValue() const;
+    Vec2 stickValue();
     Vec3 cameraForward() const;
     void readAttackKeys();
     void die();
