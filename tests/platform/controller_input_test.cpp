@@ -2,7 +2,7 @@
 // on the stick, keys, the axes, the driver's held stick) walks, and each gate (the stick
 // disabled, not accepting input, the prisoner dead) stops every kind; the stick's value is
 // clamped, dead-zoned and led by a touch; walking follows the camera's yaw at walking or running
-// speed by the stick's length.
+// speed by the stick's length, in game time.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -83,6 +83,29 @@ TEST_F(ControllerInputTest, AStickMadeAfterThePrisonerStartedStillGatesIt) {
     at = posOf(p);
     run(0.5);
     EXPECT_LT(flatDistance(posOf(p), at), 0.01f);
+}
+
+TEST_F(ControllerInputTest, WalkingAndGuardsKeepGameTime) {
+    // Slow motion walks (and chases) at its share of the speed; a pause stops both and no hit lands.
+    const float scales[] = {1.0f, 0.3f, 0.0f};
+    for (float scale : scales) {
+        SCOPED_TRACE("time scale " + std::to_string(scale));
+        level();
+        ThirdPersonPlayer* p = player({0, 0, 0});
+        GuardAI* g = guard({0, 0, 1.2f});
+        GuardAI* chaser = guard({10, 0, 10});
+        ASSERT_TRUE(p && g && chaser);
+        run(0.1);
+        engine().setTimeScale(scale);
+        Vec3 at = posOf(p), chaserAt = posOf(chaser);
+        float health = p->health();
+        line("stick -1 0");
+        run(1.0);
+        EXPECT_NEAR(flatDistance(posOf(p), at), p->runSpeed * scale, 0.1f + 0.05f * p->runSpeed * scale);
+        EXPECT_NEAR(flatDistance(posOf(chaser), chaserAt), chaser->moveSpeed * scale, 0.15f + 0.1f * scale * chaser->moveSpeed);
+        if (scale == 0.0f) EXPECT_FLOAT_EQ(p->health(), health) << "no hit lands in a pause";
+        freshWorld();
+    }
 }
 
 TEST_F(ControllerInputTest, StickValueIsClampedDeadZonedAndATouchLeadsIt) {
