@@ -1,5 +1,5 @@
 // Guards and the prisoner's melee: a guard chases the prisoner around a wall and hits it in
-// reach; a swing hits a guard in front once and not one behind, with the fists' or the weapon's
+// reach, never through a wall; a swing hits a guard in front once and not one behind, with the fists' or the weapon's
 // damage; a knocked-out guard raises its event once, stays down and stops blocking; a hidden
 // guard stops and resumes; a guard (or the prisoner) destroyed mid-chase leaves nothing behind.
 #include <gtest/gtest.h>
@@ -55,6 +55,19 @@ TEST_F(ControllerGuardTest, ChasesAroundAWallAndHitsInReach) {
     run(g->attackCooldown);
     EXPECT_FLOAT_EQ(p->health(), 100 - 2 * g->damagePerHit);
     EXPECT_FALSE(log::contains("no receiver")) << "the guard's punches have their impact receiver";
+}
+
+TEST_F(ControllerGuardTest, NoPunchThroughAWallInReach) {
+    level();
+    box("Wall", {0, 1.5f, 0}, {6, 3, 0.4f});
+    ThirdPersonPlayer* p = player({0, 0, -0.6f});
+    GuardAI* g = guard({0, 0, 0.6f});
+    ASSERT_TRUE(p && g);
+    run(1.0);
+    EXPECT_FLOAT_EQ(p->health(), 100) << "the wall is in between";
+    EXPECT_TRUE(g->chasing()) << "it goes round instead";
+    ASSERT_TRUE(runUntil([&] { return p->health() < 100; }, 6));
+    EXPECT_LT(posOf(g).z, -0.3f) << "hit from the prisoner's side";
 }
 
 TEST_F(ControllerGuardTest, APunchLandsOnceAtItsImpactOrAfterTheDelayWithoutAnimator) {

@@ -12,13 +12,28 @@
 #include "platform/engine/transform.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/layers.h"
+#include "platform/physics/physics.h"
 #include "platform/reflect/registry.h"
 
 namespace vp {
 
 namespace {
 Vec3 flat(Vec3 v) { return Vec3(v.x, 0.0f, v.z); }
+// Layers that stand between a guard and the prisoner (not characters, not Ignore Raycast).
+constexpr int32_t kBlockingLayers = ~((1 << kLayerIgnoreRaycast) | (1 << kLayerPlayer) | (1 << kLayerEnemy));
+// Height above the feet at which a punch travels.
+constexpr float kPunchHeight = 1.2f;
 }  // namespace
+
+bool GuardAI::inReach(SceneObject* target, float range) const {
+    Vec3 from = transform().position(), to = target->transform().position();
+    Vec3 d = flat(to - from);
+    float len = glm::length(d);
+    if (len > range) return false;
+    if (len < 1e-4f) return true;
+    // Nothing solid in between: no punches through a wall or a shut door.
+    return !Physics::raycast(from + Vec3(0.0f, kPunchHeight, 0.0f), d / len, len, kBlockingLayers, false);
+}
 
 void GuardAI::awake() {
     object()->tag = "Enemy";
@@ -54,7 +69,7 @@ void GuardAI::update() {
         Vec3 goal = target->transform().position();
         Vec3 to = flat(goal - pos);
         float dist = glm::length(to);
-        if (dist <= attackRange) {
+        if (inReach(target, attackRange)) {
             agent_.clear();
             turnTowards(transform(), to, turnSpeed, dt);
             double now = engine().time().time;
@@ -89,7 +104,7 @@ void GuardAI::landHit() {
     if (!target) return;
     ThirdPersonPlayer* player = target->getComponent<ThirdPersonPlayer>();
     if (!player) return;
-    if (glm::length(flat(target->transform().position() - transform().position())) > attackRange * 1.25f) return;
+    if (!inReach(target, attackRange * 1.25f)) return;
     player->takeDamage(damagePerHit);
 }
 

@@ -1,6 +1,6 @@
 // GuardAI: a guard that chases the player while its object is active, navigating on the level's
 // NavGrid (replanning every `replanInterval` or when the player changes cell), faces the player
-// and hits in range with a cooldown: the swing's punch lands at the animator's "MeleeHit" event, or
+// and hits in range (with nothing solid in between) with a cooldown: the swing's punch lands at the animator's "MeleeHit" event, or
 // `hitDelay` after the swing when the animator sends none. Takes hits from the prisoner's melee ("Hit"); at 0 health it
 // is knocked out: falls ("Dead"), stops blocking (its collider goes off), stays down and raises
 // onKnockOut once. Deactivated it stops and forgets its path; shown again it resumes the chase.
@@ -66,6 +66,8 @@ public:
 private:
     void knockOut();
     SceneObject* findTarget();
+    // Whether `target` stands within `range` with nothing solid in between.
+    bool inReach(SceneObject* target, float range) const;
 
     Ref<CharacterController> controller_;
     Ref<Animator> animator_;
