@@ -1,10 +1,30 @@
 // The level's NavGrid and the companion: paths go round walls, under lintels and over floors;
 // doors (kinematic bodies, or static boxes seen moving) block only while they are in the way;
 // an unreachable goal gives the way to the nearest point; the companion idles until told to
-// follow, then follows through an opened door and appears behind a prisoner far away.
+// follow, then follows through an opened door and appears behind a prisoner far away; the
+// prisoner, the companion and a guard walked by the controller fire trigger volumes with their tags.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "controller_test_support.h"
+#include "platform/physics/layers.h"
+#include "platform/reflect/registry.h"
+
+namespace vp {
+
+// Notes the tags of the bodies that enter its trigger volume.
+class TagProbe : public Behaviour {
+public:
+    std::vector<std::string> entered;
+    void onTriggerEnter(Collider* other) override { entered.push_back(other->object()->tag); }
+};
+
+VP_REGISTER(TagProbe) { type.base<Behaviour>(); }
+
+}  // namespace vp
 
 namespace {
 
@@ -123,6 +143,39 @@ TEST_F(ControllerNavTest, CompanionIdlesUntilToldThenFollowsThroughTheDoor) {
     EXPECT_EQ(c->teleports(), 1);
     EXPECT_NEAR(flatDistance(posOf(c), posOf(p)), c->followDistance, 0.2f);
     EXPECT_LT(posOf(c).x, posOf(p).x) << "behind a prisoner facing +X";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControllerNavTest, CharactersWalkedByTheControllerFireTriggersWithTheirTags) {
+    enum class Who { Prisoner, Companion, Guard };
+    struct Row {
+        Who who;
+        const char* tag;
+    };
+    const Row rows[] = {{Who::Prisoner, "Player"}, {Who::Companion, "CompanionAI"}, {Who::Guard, "Enemy"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.tag);
+        level();
+        SceneObject* zone = engine().createObject("Zone");
+        zone->layer = kLayerTrigger;
+        zone->transform().setPosition({0, 1, 5});
+        BoxCollider* box = zone->addComponent<BoxCollider>();
+        box->size = {4, 2, 1};
+        box->isTrigger = true;
+        TagProbe* probe = zone->addComponent<TagProbe>();
+        // The prisoner walks through the zone itself, or stands past it for the others to come.
+        ThirdPersonPlayer* p = player(r.who == Who::Prisoner ? Vec3(0, 0, 0) : Vec3(0, 0, 10));
+        ASSERT_NE(p, nullptr);
+        if (r.who == Who::Companion) companion({0, 0, 0})->follow();
+        if (r.who == Who::Guard) ASSERT_NE(guard({0, 0, 0}), nullptr);
+        if (r.who == Who::Prisoner) line("stick 0 1");
+        run(3.0);
+        EXPECT_NE(std::find(probe->entered.begin(), probe->entered.end(), r.tag), probe->entered.end());
+        freshWorld();
+    }
 }
 
 }  // namespace
