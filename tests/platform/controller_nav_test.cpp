@@ -67,6 +67,12 @@ TEST_F(ControllerNavTest, PathsGoRoundWallsAndThroughOpenings) {
     EXPECT_FALSE(g->isWalkable({0, 0, 0.5f})) << "grown by the agent's radius";
     EXPECT_FALSE(g->isWalkable({100, 0, 0})) << "outside the grid";
     EXPECT_EQ(g->builds(), 1);
+    // A pillar turned 45 degrees: its corner reaches 1.41 m out along X, grown by the radius.
+    box("Pillar", {-8, 1.5f, 8}, {2, 3, 2})->transform().setRotation(eulerToQuat({0, 45, 0}));
+    g->invalidate();
+    EXPECT_FALSE(g->isWalkable({-8 + 1.41f + 0.2f, 0, 8}));
+    EXPECT_TRUE(g->isWalkable({-8 + 1.41f + 1.1f, 0, 8}));
+    EXPECT_TRUE(g->isWalkable({-8 + 1.3f, 0, 8 + 1.3f})) << "beside its flat face";
 
     // A goal inside a closed room: the way to the nearest point, not reached.
     box("RoomN", {10, 1.5f, 12}, {6, 3, 0.4f});

@@ -173,7 +173,7 @@ void NavGrid::stamp(const Collider& c, std::vector<uint8_t>& grid, std::vector<i
             if (grid[i]) continue;
             Vec3 cellLo(origin_.x + cx * cs, lo, origin_.z + cz * cs);
             Vec3 cellHi(cellLo.x + cs, hi, cellLo.z + cs);
-            if (distanceToCell(shape, cen, rot, cellLo, cellHi) < r) {
+            if (distanceToCell(shape, cen, rot, cellLo, cellHi) < std::max(r, 1e-4f)) {
                 grid[i] = 1;
                 if (marked) marked->push_back(static_cast<int>(i));
             }
