@@ -10,15 +10,13 @@
 #include "services/ads_manager_wrapper.h"
 #include "services/remote_values.h"
 #include "shell/progress_keys.h"
+#include "shell/scene_numbers.h"
 
 namespace vorthane {
 
 namespace {
 
 constexpr double kLeaveDelay = 0.2;
-constexpr int kModeSelectionScene = 3;
-constexpr int kLevelSelectionScene = 4;
-constexpr int kSecretModeScene = 7;
 constexpr int kModeSecret = 1;
 // The remote defaults, used when no remote-values object exists.
 constexpr int kSecretBoundDefault = 5;
@@ -87,8 +85,8 @@ void RateUsScript::NoThanks() {
     const int secretBound = remote ? remote->GetSecretModeBound() : kSecretBoundDefault;
     const int arcadeBound = remote ? remote->GetArcadeModeBound() : kArcadeBoundDefault;
     const int levels = store.getInt(keys::kLevels);
-    vp::scenes().requestLoad(levels == secretBound || levels == arcadeBound ? kModeSelectionScene : kLevelSelectionScene);
-    if (store.getInt(keys::kMode) == kModeSecret) vp::scenes().requestLoad(kSecretModeScene);
+    vp::scenes().requestLoad(levels == secretBound || levels == arcadeBound ? scene_numbers::kModeSelection : scene_numbers::kLevelSelection);
+    if (store.getInt(keys::kMode) == kModeSecret) vp::scenes().requestLoad(scene_numbers::kSecretMode);
     if (vp::SceneObject* panel = rateUs.get()) panel->setActive(false);
 }
 

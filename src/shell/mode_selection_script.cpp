@@ -12,13 +12,12 @@
 #include "shell/constant_values.h"
 #include "shell/progress_keys.h"
 #include "shell/sound_manager.h"
+#include "shell/scene_numbers.h"
 
 namespace vorthane {
 
 namespace {
 
-constexpr int kSecretModeScene = 7;
-constexpr int kArcadeModeScene = 8;
 constexpr int kDefaultSecretBound = 5;
 constexpr int kDefaultArcadeBound = 3;
 
@@ -90,13 +89,13 @@ void ModeSelectionScript::StoryModeBtn() {
 
 void ModeSelectionScript::SecretModeBtn() {
     if (!contentReady()) return;
-    vp::scenes().requestLoad(kSecretModeScene);
+    vp::scenes().requestLoad(scene_numbers::kSecretMode);
     vp::prefs().setInt(keys::kMode, 1);
 }
 
 void ModeSelectionScript::ArcadeModeBtn() {
     if (!contentReady()) return;
-    vp::scenes().requestLoad(kArcadeModeScene);
+    vp::scenes().requestLoad(scene_numbers::kArcadeMode);
     vp::prefs().setInt(keys::kMode, 2);
     if (SoundManager* sound = SoundManager::Instance.get(); sound && sound->musicPlayer) sound->musicPlayer->pause();
 }

@@ -13,6 +13,7 @@
 #include "services/fire_base_initialization.h"
 #include "services/plugins_initialization.h"
 #include "shell/progress_keys.h"
+#include "shell/scene_numbers.h"
 
 namespace vorthane {
 
@@ -22,7 +23,6 @@ vp::Setting<std::string> kPrivacyPolicyUrl{"privacyPolicyUrl", "https://vorthane
 
 constexpr double kSplashSeconds = 8;
 constexpr double kAfterAdSeconds = 3;
-constexpr int kLoadingScene = 1;
 
 void startAds() {
     if (AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get()) ads->initialize(PluginsInitialization::isConsent);
@@ -75,7 +75,7 @@ vp::Routine UserConsent::LoadMainScene() {
     }
     co_await vp::waitSeconds(kAfterAdSeconds);
     vp::engine().setTimeScale(1);
-    vp::scenes().requestLoad(kLoadingScene);
+    vp::scenes().requestLoad(scene_numbers::kLoading);
 }
 
 VP_REGISTER(UserConsent) {

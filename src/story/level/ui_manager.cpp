@@ -20,6 +20,7 @@
 #include "story/level/game_manager.h"
 #include "ui/fade_handler.h"
 #include "economy/rewarded_video_enable.h"
+#include "shell/scene_numbers.h"
 
 namespace vorthane {
 
@@ -28,7 +29,6 @@ namespace {
 constexpr int kPanelHud = 0;
 constexpr int kPanelPause = 1;
 constexpr int kPanelObjective = 5;
-constexpr int kMainMenuIndex = 2;
 
 // Where the "RateUs" and "MoreApps" buttons lead.
 vp::Setting<std::string> kStorePageUrl{"storePageUrl", "https://play.google.com/store/apps/details?id=com.vorthane.prison"};
@@ -119,7 +119,7 @@ void UIManager::btnEvents(std::string name) {
     } else if (name == "Home") {
         hideRectBanner();
         vp::engine().setTimeScale(1);
-        vp::scenes().requestLoad(kMainMenuIndex);
+        vp::scenes().requestLoad(scene_numbers::kMainMenu);
     } else if (name == "RateUs") {
         vp::sdk::browser().open(kStorePageUrl.get());
     } else if (name == "RewardedVideo") {
