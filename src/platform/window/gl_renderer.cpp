@@ -30,352 +30,14 @@
 #include "platform/render/shader_globals.h"
 #include "platform/render/text_mesh.h"
 #include "platform/transition/fader.h"
+#include "platform/window/gl_meshes.h"
+#include "platform/window/gl_shaders.h"
+#include "platform/window/gl_textures.h"
 #include "platform/window/ui_draw_list.h"
 #include "platform/window/world_effects.h"
 
 namespace vp::window {
 namespace {
-
-// ---- Shaders: one body, the #version line picked at load ----------------------------------
-
-// Drawn instanced: each instance brings its model-view-projection and normal matrices, colour,
-// light strength and emission, so one call draws every part of one mesh at one detail level.
-constexpr const char* kLitVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in mat4 aModelViewProjection;
-layout(location = 6) in mat3 aNormalMatrix;
-layout(location = 9) in vec4 aColour;
-layout(location = 10) in vec2 aLight;  // light strength, emission
-out vec3 vNormal;
-out vec4 vColour;
-out vec2 vLight;
-void main() {
-    vNormal = aNormalMatrix * aNormal;
-    vColour = aColour;
-    vLight = aLight;
-    gl_Position = aModelViewProjection * vec4(aPosition, 1.0);
-}
-)";
-
-constexpr const char* kLitFragment = R"(
-in vec3 vNormal;
-in vec4 vColour;
-in vec2 vLight;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColour;
-uniform vec3 uAmbient;
-uniform float uBright;      // Brighten: added to every channel (global "_Bright")
-uniform float uBrightness;  // Brighten: the lit colour's multiplier (global "_Brightness")
-out vec4 fragColour;
-void main() {
-    float facing = max(dot(normalize(vNormal), -uLightDirection), 0.0);
-    vec3 light = (uAmbient + uLightColour * facing) * vLight.x;
-    vec3 c = vColour.rgb * light + vColour.rgb * vLight.y;
-#ifdef BRIGHTEN
-    c = c * uBrightness + vec3(uBright);
-#endif
-    fragColour = vec4(c, vColour.a);
-}
-)";
-
-constexpr const char* kUiVertex = R"(
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColour;
-layout(location = 3) in vec2 aOffset;
-layout(location = 4) in vec3 aCorner;
-layout(location = 5) in float aDepth;  // clip depth of world sprites; the UI's is never tested
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColour;
-out vec2 vOffset;
-out vec3 vCorner;
-void main() {
-    vUv = aUv;
-    vColour = aColour;
-    vOffset = aOffset;
-    vCorner = aCorner;
-    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, aDepth, 1.0);
-}
-)";
-
-constexpr const char* kUiFragment = R"(
-in vec2 vUv;
-in vec4 vColour;
-in vec2 vOffset;
-in vec3 vCorner;  // half width, half height, corner radius
-uniform sampler2D uTexture;
-out vec4 fragColour;
-void main() {
-    vec4 colour = vColour * texture(uTexture, vUv);
-    if (vCorner.z > 0.0) {
-        // Distance outside the rounded rectangle; a one-pixel ramp smooths the edge.
-        vec2 q = abs(vOffset) - (vCorner.xy - vCorner.z);
-        float outside = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vCorner.z;
-        colour.a *= clamp(0.5 - outside, 0.0, 1.0);
-    }
-    fragColour = colour;
-}
-)";
-
-// The camera's image filter over its picture: one full-screen triangle sampling a copy of it.
-constexpr const char* kPostVertex = R"(
-out vec2 vUv;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUv = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-constexpr const char* kPostFragment = R"(
-in vec2 vUv;
-uniform sampler2D uPicture;
-uniform int uMode;         // 0 night vision, 1 grayscale, 2 vignette, 3 edge flash, 4 tint
-uniform vec4 uColour;
-uniform float uIntensity;
-uniform float uGrain;
-uniform float uVignette;
-uniform float uSeed;
-out vec4 fragColour;
-float noise(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233)) + uSeed) * 43758.5453); }
-void main() {
-    vec3 c = texture(uPicture, vUv).rgb;
-    float luma = dot(c, vec3(0.299, 0.587, 0.114));
-    vec3 effect = c;
-    if (uMode == 0) effect = uColour.rgb * min(luma * 1.6 + 0.08, 1.0);
-    else if (uMode == 1) effect = vec3(luma);
-    else if (uMode == 4) effect = c * uColour.rgb;
-    vec2 d = vUv - 0.5;
-    float edge = smoothstep(0.25, 0.75, length(d) * 1.41421);
-    if (uMode == 3) effect = mix(c, uColour.rgb, edge * uColour.a);
-    effect += (noise(gl_FragCoord.xy) - 0.5) * uGrain;
-    effect *= 1.0 - uVignette * edge;
-    fragColour = vec4(mix(c, clamp(effect, 0.0, 1.0), uIntensity), 1.0);
-}
-)";
-
-GLuint compileShader(GLenum kind, const char* body, bool es, const char* defines = "") {
-    const char* header = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-    const char* sources[] = {header, defines, body};
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 3, sources, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char text[1024] = {};
-        glGetShaderInfoLog(shader, sizeof text, nullptr, text);
-        log::error(std::string("window: a shader did not compile: ") + text);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-GLuint linkProgram(const char* vertex, const char* fragment, bool es, const char* defines = "") {
-    GLuint vs = compileShader(GL_VERTEX_SHADER, vertex, es, defines);
-    GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragment, es, defines);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return 0;
-    }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char text[1024] = {};
-        glGetProgramInfoLog(program, sizeof text, nullptr, text);
-        log::error(std::string("window: a shader program did not link: ") + text);
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
-
-// ---- Meshes built from primitives ---------------------------------------------------------
-
-struct MeshVertex {
-    float px, py, pz, nx, ny, nz;
-};
-
-struct MeshData {
-    std::vector<MeshVertex> vertices;
-    std::vector<uint32_t> indices;
-};
-
-// One point of a profile turned around +Y: radius, height and the profile's normal.
-struct ProfilePoint {
-    float radius, y, normalRadial, normalY;
-};
-
-void lathe(MeshData& mesh, const std::vector<ProfilePoint>& profile, int segments) {
-    const float pi = std::numbers::pi_v<float>;
-    uint32_t base = static_cast<uint32_t>(mesh.vertices.size());
-    for (const ProfilePoint& p : profile)
-        for (int s = 0; s <= segments; ++s) {
-            float a = 2.0f * pi * s / segments;
-            float c = std::cos(a), sn = std::sin(a);
-            Vec3 n = glm::normalize(Vec3(p.normalRadial * c, p.normalY, p.normalRadial * sn));
-            mesh.vertices.push_back({p.radius * c, p.y, p.radius * sn, n.x, n.y, n.z});
-        }
-    uint32_t ring = static_cast<uint32_t>(segments + 1);
-    for (uint32_t i = 0; i + 1 < profile.size(); ++i)
-        for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
-            uint32_t a = base + i * ring + s, b = a + ring;
-            mesh.indices.insert(mesh.indices.end(), {a, b, a + 1, a + 1, b, b + 1});
-        }
-}
-
-// A half-sphere profile of `radius` around height `centreY`, from angle `from` to `to` (radians,
-// -pi/2 bottom .. pi/2 top).
-void arc(std::vector<ProfilePoint>& out, float radius, float centreY, float from, float to, int steps) {
-    for (int i = 0; i <= steps; ++i) {
-        float a = from + (to - from) * i / steps;
-        out.push_back({radius * std::cos(a), centreY + radius * std::sin(a), std::cos(a), std::sin(a)});
-    }
-}
-
-// The unit primitive `kind` at detail `level` (see kDetailSegments; boxes and planes have one).
-MeshData buildMesh(MeshPrimitive kind, int level) {
-    const float half = std::numbers::pi_v<float> / 2;
-    const int segments = kDetailSegments[std::clamp(level, 0, kDetailLevels - 1)];
-    MeshData m;
-    switch (kind) {
-        case MeshPrimitive::Box: {
-            // Unit cube: each face its own four corners so the normals stay flat.
-            const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-            for (const Vec3& n : normals) {
-                Vec3 u = std::abs(n.y) > 0.5f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
-                Vec3 v = glm::cross(n, u);
-                uint32_t base = static_cast<uint32_t>(m.vertices.size());
-                for (int k = 0; k < 4; ++k) {
-                    float su = (k == 1 || k == 2) ? 0.5f : -0.5f, sv = k >= 2 ? 0.5f : -0.5f;
-                    Vec3 p = n * 0.5f + u * su + v * sv;
-                    m.vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z});
-                }
-                m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-            }
-            break;
-        }
-        case MeshPrimitive::Sphere: {
-            std::vector<ProfilePoint> p;
-            arc(p, 0.5f, 0.0f, -half, half, std::max(3, segments / 2));
-            lathe(m, p, segments);
-            break;
-        }
-        case MeshPrimitive::Capsule: {
-            // Radius 0.5, height 2: two half-spheres joined by a cylinder.
-            std::vector<ProfilePoint> p;
-            arc(p, 0.5f, -0.5f, -half, 0.0f, std::max(2, segments / 4));
-            arc(p, 0.5f, 0.5f, 0.0f, half, std::max(2, segments / 4));
-            lathe(m, p, segments);
-            break;
-        }
-        case MeshPrimitive::Cylinder: {
-            // Radius 0.5, height 2, with flat caps.
-            lathe(m, {{0.5f, -1.0f, 1, 0}, {0.5f, 1.0f, 1, 0}}, segments);
-            // Caps from the rim in, so they wind like the sides seen from outside.
-            lathe(m, {{0.5f, 1.0f, 0, 1}, {0.0f, 1.0f, 0, 1}}, segments);
-            lathe(m, {{0.0f, -1.0f, 0, -1}, {0.5f, -1.0f, 0, -1}}, segments);
-            break;
-        }
-        case MeshPrimitive::Plane: {
-            // 10 x 10 on the XZ plane, facing +Y.
-            m.vertices = {{-5, 0, -5, 0, 1, 0}, {5, 0, -5, 0, 1, 0}, {5, 0, 5, 0, 1, 0}, {-5, 0, 5, 0, 1, 0}};
-            m.indices = {0, 1, 2, 0, 2, 3};
-            break;
-        }
-    }
-    return m;
-}
-
-// A blob shadow's disc at detail `level`: the cylinder's top cap alone (its sides and bottom
-// never show under a squashed shadow).
-MeshData buildDisc(int level) {
-    MeshData m;
-    lathe(m, {{0.5f, 1.0f, 0, 1}, {0.0f, 1.0f, 0, 1}}, kDetailSegments[std::clamp(level, 0, kDetailLevels - 1)]);
-    return m;
-}
-
-struct GpuMesh {
-    GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei count = 0;
-};
-
-// What each instance of a lit mesh brings (see kLitVertex).
-struct MeshInstance {
-    float modelViewProjection[16];
-    float normal[9];
-    float colour[4];
-    float lightStrength, emission;
-    float unused;
-};
-static_assert(sizeof(MeshInstance) == 32 * sizeof(float));
-
-// Points the instance attributes of the bound vertex array at `instances` from instance `first`.
-void pointInstances(GLuint instances, size_t first) {
-    glBindBuffer(GL_ARRAY_BUFFER, instances);
-    const auto at = [first](size_t floats) {
-        return reinterpret_cast<const void*>(first * sizeof(MeshInstance) + floats * sizeof(float));
-    };
-    const GLsizei stride = sizeof(MeshInstance);
-    for (int c = 0; c < 4; ++c) glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, stride, at(4 * c));
-    for (int c = 0; c < 3; ++c) glVertexAttribPointer(6 + c, 3, GL_FLOAT, GL_FALSE, stride, at(16 + 3 * c));
-    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(25));
-    glVertexAttribPointer(10, 2, GL_FLOAT, GL_FALSE, stride, at(29));
-}
-
-GpuMesh upload(const MeshData& data, GLuint instances) {
-    GpuMesh g;
-    glGenVertexArrays(1, &g.vao);
-    glGenBuffers(1, &g.vbo);
-    glGenBuffers(1, &g.ibo);
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                 data.vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<const void*>(3 * sizeof(float)));
-    for (GLuint a = 2; a <= 10; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribDivisor(a, 1);
-    }
-    pointInstances(instances, 0);
-    glBindVertexArray(0);
-    g.count = static_cast<GLsizei>(data.indices.size());
-    return g;
-}
-
-// ---- Textures -----------------------------------------------------------------------------
-
-GLuint makeTexture(int w, int h, const void* rgba, int rowPixels) {
-    GLuint tex = 0;
-    glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowPixels);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return tex;
-}
 
 // A rendered text: its texture and size in pixels, and the frame it was last drawn in.
 struct TextTexture {
@@ -391,23 +53,6 @@ constexpr int kLabelPixelSize = 64;
 
 // Texts not drawn for this many frames give their texture back.
 constexpr uint64_t kTextKeepFrames = 120;
-
-// A lit program and where its uniforms are.
-struct LitProgram {
-    GLuint program = 0;
-    GLint lightDirection = -1, lightColour = -1, ambient = -1, bright = -1, brightness = -1;
-
-    bool load(bool es, const char* defines) {
-        program = linkProgram(kLitVertex, kLitFragment, es, defines);
-        if (!program) return false;
-        lightDirection = glGetUniformLocation(program, "uLightDirection");
-        lightColour = glGetUniformLocation(program, "uLightColour");
-        ambient = glGetUniformLocation(program, "uAmbient");
-        bright = glGetUniformLocation(program, "uBright");
-        brightness = glGetUniformLocation(program, "uBrightness");
-        return true;
-    }
-};
 
 constexpr int kPrimitiveCount = static_cast<int>(MeshPrimitive::Plane) + 1;
 
@@ -462,6 +107,7 @@ struct GlRenderer::State {
     std::set<std::string> reported;
     uint64_t frame = 0;
     std::vector<UiVertex> batch;
+    std::vector<UiDrawItem> uiItems;  // the UI's list, refilled every frame
     GLuint batchTexture = 0;
 
     TTF_Font* font(int size, bool bold, bool mono) {
@@ -909,7 +555,8 @@ struct GlRenderer::State {
         glActiveTexture(GL_TEXTURE0);
         glBindVertexArray(uiVao);
         batchTexture = white;
-        for (const UiDrawItem& item : buildUiDrawList()) drawItem(item);
+        buildUiDrawList(uiItems);
+        for (const UiDrawItem& item : uiItems) drawItem(item);
         Fader& f = fader();
         if (f.alpha() > 0.0f) {
             useTexture(white);
@@ -975,15 +622,9 @@ GlRenderer::~GlRenderer() {
     for (auto& [key, t] : s.texts) glDeleteTextures(1, &t.texture);
     for (auto& [key, t] : s.images)
         if (t) glDeleteTextures(1, &t);
-    auto drop = [](GpuMesh& m) {
-        if (!m.vao) return;
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
-        glDeleteVertexArrays(1, &m.vao);
-    };
     for (auto& perLevel : s.meshes)
-        for (GpuMesh& m : perLevel) drop(m);
-    for (GpuMesh& m : s.discMeshes) drop(m);
+        for (GpuMesh& m : perLevel) release(m);
+    for (GpuMesh& m : s.discMeshes) release(m);
     glDeleteBuffers(1, &s.instanceVbo);
     glDeleteTextures(1, &s.white);
     if (s.postPicture) glDeleteTextures(1, &s.postPicture);

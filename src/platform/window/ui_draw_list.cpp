@@ -24,16 +24,40 @@ float scaleOf(const SceneObject* object) {
     return canvas ? canvas->scaleFactor() : 1.0f;
 }
 
-void emit(const SceneObject* object, std::vector<UiDrawItem>& out) {
-    for (const UIElement* element : object->getComponents<UIElement>()) {
-        if (!element->live()) continue;
+// The list is refilled in place: entries past the old end are added, the rest are reset and
+// keep their strings' storage, so a steady frame allocates nothing.
+UiDrawItem& nextItem(std::vector<UiDrawItem>& out, size_t& used) {
+    if (used == out.size()) out.emplace_back();
+    UiDrawItem& item = out[used++];
+    item.kind = UiDrawKind::Quad;
+    item.texture.clear();
+    item.filled = false;
+    item.fillMethod = FillMethod::Horizontal;
+    item.fillAmount = 1.0f;
+    item.fillOrigin = 0;
+    item.fillClockwise = true;
+    item.cornerRadius = 0.0f;
+    item.text.clear();
+    item.pixelSize = 0;
+    item.bold = false;
+    item.mono = false;
+    item.alignment = TextAnchor::UpperLeft;
+    return item;
+}
+
+void emit(const SceneObject* object, std::vector<UiDrawItem>& out, size_t& used) {
+    for (const auto& component : object->components()) {
+        const auto* element = dynamic_cast<const UIElement*>(component.get());
+        if (!element || !component->alive() || !element->live()) continue;
         Color colour = element->drawColor();
         if (colour.a <= 0.0f) continue;
-        UiDrawItem item;
+        const auto* text = dynamic_cast<const Text*>(element);
+        if (text && text->text.empty()) continue;
+        const size_t start = used;
+        UiDrawItem& item = nextItem(out, used);
         item.rect = element->rect();
         item.colour = colour;
-        if (const auto* text = dynamic_cast<const Text*>(element)) {
-            if (text->text.empty()) continue;
+        if (text) {
             item.kind = UiDrawKind::Text;
             item.text = text->text;
             item.pixelSize = std::max(1, static_cast<int>(std::lround(text->fontSize * scaleOf(object))));
@@ -47,7 +71,10 @@ void emit(const SceneObject* object, std::vector<UiDrawItem>& out) {
             item.fillAmount = image->fill();
             item.fillOrigin = image->fillOrigin;
             item.fillClockwise = image->fillClockwise;
-            if (item.filled && item.fillAmount <= 0.0f) continue;
+            if (item.filled && item.fillAmount <= 0.0f) {
+                used = start;
+                continue;
+            }
             Vec2 screen = Canvas::screenSize();
             Vec2 size = item.rect.size();
             bool coversScreen = size.x >= screen.x && size.y >= screen.y;
@@ -57,30 +84,45 @@ void emit(const SceneObject* object, std::vector<UiDrawItem>& out) {
         } else if (const auto* raw = dynamic_cast<const RawImage*>(element)) {
             item.texture = raw->texture;
         }
-        out.push_back(std::move(item));
     }
 }
 
-void walk(const SceneObject* object, const Canvas* group, std::vector<UiDrawItem>& out) {
+void walk(const SceneObject* object, const Canvas* group, std::vector<UiDrawItem>& out, size_t& used) {
     if (!object->activeInHierarchy()) return;
     const Canvas* own = object->getComponent<Canvas>();
     if (own && own != group && own->live() && own->overrideSorting) return;  // drawn as its own group
-    emit(object, out);
-    for (const Transform* child : object->transform().children()) walk(child->object(), group, out);
+    emit(object, out, used);
+    for (const Transform* child : object->transform().children()) walk(child->object(), group, out, used);
+}
+
+// The canvases that sort on their own under `object`, in hierarchy order; inactive and
+// destroyed branches are left out.
+void collectGroups(const SceneObject* object, std::vector<Canvas*>& groups) {
+    if (object->destroyed() || !object->activeInHierarchy()) return;
+    for (const auto& component : object->components())
+        if (auto* canvas = dynamic_cast<Canvas*>(component.get()); canvas && component->alive() && sortsOnItsOwn(canvas))
+            groups.push_back(canvas);
+    for (const Transform* child : object->transform().children()) collectGroups(child->object(), groups);
 }
 
 }  // namespace
 
 std::vector<UiDrawItem> buildUiDrawList() {
-    std::vector<Canvas*> groups;
-    for (Canvas* canvas : engine().findObjectsOfType<Canvas>())
-        if (sortsOnItsOwn(canvas)) groups.push_back(canvas);
+    std::vector<UiDrawItem> out;
+    buildUiDrawList(out);
+    return out;
+}
+
+void buildUiDrawList(std::vector<UiDrawItem>& out) {
+    thread_local std::vector<Canvas*> groups;
+    groups.clear();
+    for (const SceneObject* root : engine().roots()) collectGroups(root, groups);
     std::stable_sort(groups.begin(), groups.end(), [](const Canvas* a, const Canvas* b) {
         return a->effectiveSortOrder() < b->effectiveSortOrder();
     });
-    std::vector<UiDrawItem> out;
-    for (const Canvas* canvas : groups) walk(canvas->object(), canvas, out);
-    return out;
+    size_t used = 0;
+    for (const Canvas* canvas : groups) walk(canvas->object(), canvas, out, used);
+    out.resize(used);
 }
 
 void appendQuadTriangles(const UiDrawItem& item, std::vector<UiVertex>& out) {

@@ -41,6 +41,8 @@ struct UiDrawItem {
 // images smaller than the screen are panels and buttons: they get rounded corners
 // (kCornerRadius reference pixels, at most half their shorter side).
 std::vector<UiDrawItem> buildUiDrawList();
+// The same list into `out`, whose entries and their strings' storage are reused.
+void buildUiDrawList(std::vector<UiDrawItem>& out);
 // The corner radius of panels and buttons, in reference pixels.
 inline constexpr float kCornerRadius = 16.0f;
 

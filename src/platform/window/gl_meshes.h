@@ -1,0 +1,56 @@
+// The primitive meshes on the GPU (box, sphere, capsule, cylinder, plane at their detail levels,
+// and the blob shadow's disc) and the per-instance layout every lit draw reads. Needs a current
+// GL context.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/mesh_renderer.h"
+
+namespace vp::window {
+
+// One corner of a mesh: position and normal.
+struct MeshVertex {
+    float px, py, pz, nx, ny, nz;
+};
+
+// A mesh's corners and its triangles' indices.
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint32_t> indices;
+};
+
+// The unit primitive `kind` at detail `level` (see kDetailSegments; boxes and planes have one).
+MeshData buildMesh(MeshPrimitive kind, int level);
+// A blob shadow's disc at detail `level`: the cylinder's top cap alone (its sides and bottom
+// never show under a squashed shadow).
+MeshData buildDisc(int level);
+
+// An uploaded mesh: its vertex array, buffers and index count.
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+};
+
+// What each instance of a lit mesh brings (see kLitVertex).
+struct MeshInstance {
+    float modelViewProjection[16];
+    float normal[9];
+    float colour[4];
+    float lightStrength, emission;
+    float unused;
+};
+static_assert(sizeof(MeshInstance) == 32 * sizeof(float));
+
+// Points the instance attributes of the bound vertex array at `instances` from instance `first`.
+void pointInstances(GLuint instances, size_t first);
+// Uploads `data` into a new vertex array whose instance attributes read `instances`.
+GpuMesh upload(const MeshData& data, GLuint instances);
+// Gives the mesh's GL objects back (nothing for an empty one).
+void release(GpuMesh& mesh);
+
+}  // namespace vp::window
