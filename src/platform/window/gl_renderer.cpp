@@ -33,15 +33,18 @@
 #include "platform/window/gl_meshes.h"
 #include "platform/window/gl_shaders.h"
 #include "platform/window/gl_textures.h"
+#include "platform/window/text_atlas.h"
 #include "platform/window/ui_draw_list.h"
 #include "platform/window/world_effects.h"
+#include "platform/window/world_matrices.h"
 
 namespace vp::window {
 namespace {
 
-// A rendered text: its texture and size in pixels, and the frame it was last drawn in.
+// A rendered text: where its picture sits (an atlas page, or its own texture when it fits on
+// none), its size in pixels, and the frame it was last drawn in.
 struct TextTexture {
-    GLuint texture = 0;
+    AtlasSpot spot;
     int width = 0, height = 0;
     uint64_t lastFrame = 0;
 };
@@ -103,6 +106,8 @@ struct GlRenderer::State {
     GLuint white = 0;
     std::map<std::tuple<int, bool, bool>, TTF_Font*> fonts;
     std::unordered_map<std::string, TextTexture> texts;
+    TextAtlas atlas;
+    WorldMatrices worlds;  // this frame's, shared by every camera
     std::unordered_map<std::string, GLuint> images;  // by path; 0 when it could not be read
     std::set<std::string> reported;
     uint64_t frame = 0;
@@ -168,7 +173,10 @@ struct GlRenderer::State {
         TextTexture t;
         t.width = rgba->w;
         t.height = rgba->h;
-        t.texture = makeTexture(rgba->w, rgba->h, rgba->pixels, rgba->pitch / 4);
+        if (!atlas.place(rgba->w, rgba->h, rgba->pixels, rgba->pitch / 4, t.spot)) {
+            t.spot = {};
+            t.spot.texture = makeTexture(rgba->w, rgba->h, rgba->pixels, rgba->pitch / 4);
+        }
         t.lastFrame = frame;
         SDL_FreeSurface(rgba);
         return &texts.emplace(key, t).first->second;
@@ -311,7 +319,7 @@ struct GlRenderer::State {
         for (MeshRenderer* r : renderers) {
             if (!r->isVisible()) continue;
             appendBlobShadowDiscs(*r, discs);
-            Mat4 model = r->transform().localToWorldMatrix();
+            const Mat4 model = worlds.of(r->transform());
             MeshPlacement at = placeMesh(r->mesh, model, camera, frustum);
             if (!at.visible) continue;
             const Material& m = r->activeMaterial();
@@ -468,7 +476,7 @@ struct GlRenderer::State {
                 beginSprites(width, height);
                 any = true;
             }
-            useTexture(t->texture);
+            useTexture(t->spot.texture);
             UiDrawItem quad;
             quad.rect = {{x, y}, {x + w, y + h}};
             quad.colour = label->color;
@@ -476,10 +484,8 @@ struct GlRenderer::State {
             const float depth = spriteDepth(view, projection, at3, label->fontSize * 0.5f);
             size_t first = batch.size();
             appendQuadTriangles(quad, batch);
-            for (size_t i = first; i < batch.size(); ++i) {
-                batch[i].v = 1.0f - batch[i].v;
-                batch[i].depth = depth;
-            }
+            mapTextUv(first, *t);
+            for (size_t i = first; i < batch.size(); ++i) batch[i].depth = depth;
         }
         if (any) flush();
         return any;
@@ -559,12 +565,11 @@ struct GlRenderer::State {
         for (const UiDrawItem& item : uiItems) drawItem(item);
         Fader& f = fader();
         if (f.alpha() > 0.0f) {
-            useTexture(white);
             UiDrawItem cover;
             cover.rect = {{0.0f, 0.0f}, {static_cast<float>(width), static_cast<float>(height)}};
             cover.colour = f.colour();
             cover.colour.a *= f.alpha();
-            appendQuadTriangles(cover, batch);
+            drawItem(cover);
         }
         for (const UiDrawItem& item : overlay) drawItem(item);
         flush();
@@ -574,6 +579,13 @@ struct GlRenderer::State {
     // Adds one UI entry to the batch: a quad with its texture, or a text as its rendered texture.
     void drawItem(const UiDrawItem& item) {
         if (item.kind == UiDrawKind::Quad) {
+            if (item.texture.empty() && atlas.isPage(batchTexture)) {
+                // A plain quad reads the bound page's white block: no new batch between texts.
+                size_t first = batch.size();
+                appendQuadTriangles(item, batch);
+                for (size_t i = first; i < batch.size(); ++i) batch[i].u = batch[i].v = TextAtlas::kWhiteUv;
+                return;
+            }
             useTexture(image(item.texture));
             appendQuadTriangles(item, batch);
             return;
@@ -590,20 +602,31 @@ struct GlRenderer::State {
                            : item.rect.min.y;
         x = std::round(x);
         y = std::round(y);
-        useTexture(t->texture);
+        useTexture(t->spot.texture);
         UiDrawItem quad;
         quad.rect = {{x, y}, {x + t->width, y + t->height}};
         quad.colour = item.colour;
-        // The text's first row is its top: flip the texture coordinates with the rectangle.
         size_t first = batch.size();
         appendQuadTriangles(quad, batch);
-        for (size_t i = first; i < batch.size(); ++i) batch[i].v = 1.0f - batch[i].v;
+        mapTextUv(first, *t);
+    }
+
+    // Points the batch's vertices from `first` on at text `t`'s picture. Its first row is its
+    // top: the texture's rows run against the rectangle's.
+    void mapTextUv(size_t first, const TextTexture& t) {
+        const AtlasSpot& a = t.spot;
+        for (size_t i = first; i < batch.size(); ++i) {
+            batch[i].u = a.u0 + batch[i].u * (a.u1 - a.u0);
+            batch[i].v = a.v0 + (1.0f - batch[i].v) * (a.v1 - a.v0);
+        }
     }
 
     void dropStaleTexts() {
         for (auto it = texts.begin(); it != texts.end();) {
             if (frame - it->second.lastFrame > kTextKeepFrames) {
-                glDeleteTextures(1, &it->second.texture);
+                const AtlasSpot& spot = it->second.spot;
+                if (spot.page >= 0) atlas.drop(spot);
+                else glDeleteTextures(1, &spot.texture);
                 it = texts.erase(it);
             } else {
                 ++it;
@@ -619,7 +642,9 @@ GlRenderer::~GlRenderer() {
     for (auto& [key, f] : s.fonts)
         if (f) TTF_CloseFont(f);
     if (!s.ready) return;
-    for (auto& [key, t] : s.texts) glDeleteTextures(1, &t.texture);
+    for (auto& [key, t] : s.texts)
+        if (t.spot.page < 0) glDeleteTextures(1, &t.spot.texture);
+    s.atlas.release();
     for (auto& [key, t] : s.images)
         if (t) glDeleteTextures(1, &t);
     for (auto& perLevel : s.meshes)
@@ -699,6 +724,7 @@ void GlRenderer::draw(int width, int height, const std::vector<UiDrawItem>& over
     State& s = *state_;
     if (!s.ready || width <= 0 || height <= 0) return;
     ++s.frame;
+    s.worlds.clear();
     glViewport(0, 0, width, height);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
