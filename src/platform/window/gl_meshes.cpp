@@ -25,11 +25,18 @@ void lathe(MeshData& mesh, const std::vector<ProfilePoint>& profile, int segment
             mesh.vertices.push_back({p.radius * c, p.y, p.radius * sn, n.x, n.y, n.z});
         }
     uint32_t ring = static_cast<uint32_t>(segments + 1);
-    for (uint32_t i = 0; i + 1 < profile.size(); ++i)
+    // A ring of no radius (a pole, a cap's centre) is one point: of each quad touching it only
+    // the triangle with area is kept.
+    constexpr float kPoint = 1e-5f;
+    for (uint32_t i = 0; i + 1 < profile.size(); ++i) {
+        const bool lowPoint = std::abs(profile[i].radius) < kPoint;
+        const bool highPoint = std::abs(profile[i + 1].radius) < kPoint;
         for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
             uint32_t a = base + i * ring + s, b = a + ring;
-            mesh.indices.insert(mesh.indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+            if (!lowPoint) mesh.indices.insert(mesh.indices.end(), {a, b, a + 1});
+            if (!highPoint) mesh.indices.insert(mesh.indices.end(), {a + 1, b, b + 1});
         }
+    }
 }
 
 // A half-sphere profile of `radius` around height `centreY`, from angle `from` to `to` (radians,
