@@ -10,6 +10,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/engine/settings.h"
 #include "platform/input/input.h"
 #include "platform/scene/resources.h"
 #include "platform/audio/audio_system.h"
@@ -22,6 +23,10 @@
 
 namespace vp {
 namespace {
+
+// The settings file can start the window in desktop fullscreen and turn vsync off.
+Setting<bool> kFullscreenSetting{"window.fullscreen", false};
+Setting<bool> kVsyncSetting{"window.vsync", true};
 
 // Frame time handed to the engine is capped (a stall or a debugger stop is not a leap in time).
 constexpr double kMaxFrameSeconds = 1.0 / 3.0;
@@ -141,7 +146,7 @@ int runWindow(const WindowOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (options.fullscreen || kFullscreenSetting.get()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     DeviceState d;
     d.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 std::max(1, options.width), std::max(1, options.height), flags);
@@ -157,7 +162,7 @@ int runWindow(const WindowOptions& options) {
         SDL_Quit();
         return fail("cannot create an OpenGL 3.3 context");
     }
-    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    SDL_GL_SetSwapInterval(options.vsync && kVsyncSetting.get() ? 1 : 0);
     d.updateSizes();
     log::info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
