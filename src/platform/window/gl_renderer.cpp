@@ -5,12 +5,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <map>
-#include <numbers>
 #include <set>
-#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -33,7 +29,7 @@
 #include "platform/window/gl_meshes.h"
 #include "platform/window/gl_shaders.h"
 #include "platform/window/gl_textures.h"
-#include "platform/window/text_atlas.h"
+#include "platform/window/text_cache.h"
 #include "platform/window/ui_draw_list.h"
 #include "platform/window/world_effects.h"
 #include "platform/window/world_matrices.h"
@@ -41,21 +37,10 @@
 namespace vp::window {
 namespace {
 
-// A rendered text: where its picture sits (an atlas page, or its own texture when it fits on
-// none), its size in pixels, and the frame it was last drawn in.
-struct TextTexture {
-    AtlasSpot spot;
-    int width = 0, height = 0;
-    uint64_t lastFrame = 0;
-};
-
 // The side of every render target's picture, in pixels.
 constexpr int kRenderTargetSize = 512;
 // World labels are rendered at this font size and scaled to their size on screen.
 constexpr int kLabelPixelSize = 64;
-
-// Texts not drawn for this many frames give their texture back.
-constexpr uint64_t kTextKeepFrames = 120;
 
 constexpr int kPrimitiveCount = static_cast<int>(MeshPrimitive::Plane) + 1;
 
@@ -77,7 +62,7 @@ struct RenderTarget {
 
 struct GlRenderer::State {
     bool ready = false;
-    std::string fontDir, contentDir;
+    std::string contentDir;
     GLuint uiProgram = 0;
     LitProgram plainLit, brighten;
     LitProgram lit;  // the one the current camera draws with
@@ -99,14 +84,11 @@ struct GlRenderer::State {
     std::vector<InstanceRun> opaqueRuns, shadowRuns, translucentRuns;
     std::vector<ShadowDisc> discs;
     std::vector<Billboard> sprites;
-    std::string textKey;
     std::vector<Camera*> onScreen;
     bool culling = false;  // GL_CULL_FACE is on
     GLuint uiVao = 0, uiVbo = 0;
     GLuint white = 0;
-    std::map<std::tuple<int, bool, bool>, TTF_Font*> fonts;
-    std::unordered_map<std::string, TextTexture> texts;
-    TextAtlas atlas;
+    TextCache texts;
     WorldMatrices worlds;  // this frame's, shared by every camera
     std::unordered_map<std::string, GLuint> images;  // by path; 0 when it could not be read
     std::set<std::string> reported;
@@ -115,71 +97,12 @@ struct GlRenderer::State {
     std::vector<UiDrawItem> uiItems;  // the UI's list, refilled every frame
     GLuint batchTexture = 0;
 
-    TTF_Font* font(int size, bool bold, bool mono) {
-        auto key = std::make_tuple(size, bold, mono);
-        if (auto it = fonts.find(key); it != fonts.end()) return it->second;
-        std::string file = fontDir + "/DejaVuSans" + (mono ? "Mono" : "") + (bold ? "-Bold" : "") + ".ttf";
-        TTF_Font* f = TTF_OpenFont(file.c_str(), size);
-        if (!f && reported.insert(file).second) log::error("window: cannot open the font " + file + ": " + TTF_GetError());
-        fonts[key] = f;
-        return f;
-    }
-
     const TextTexture* text(const UiDrawItem& item, int wrapWidth) {
-        return text(item.text, item.pixelSize, item.bold, item.mono, item.alignment, wrapWidth);
+        return texts.text(item.text, item.pixelSize, item.bold, item.mono, item.alignment, wrapWidth, frame);
     }
-
-    // The rendered texture of `str` (made on first use, then kept while it is drawn), or nullptr.
     const TextTexture* text(const std::string& str, int pixelSize, bool bold, bool mono, TextAnchor alignment,
                             int wrapWidth) {
-        // The key is built in place so a cached text costs no allocation.
-        std::string& key = textKey;
-        key.assign(str);
-        char digits[16];
-        auto number = [&](int n) {
-            auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
-            key.append(digits, end);
-        };
-        key += '\x1f';
-        number(pixelSize);
-        if (bold) key += 'b';
-        if (mono) key += 'm';
-        key += '/';
-        number(wrapWidth);
-        key += '/';
-        number(static_cast<int>(alignment));
-        if (auto it = texts.find(key); it != texts.end()) {
-            it->second.lastFrame = frame;
-            return &it->second;
-        }
-        UiDrawItem item;
-        item.text = str;
-        item.pixelSize = pixelSize;
-        item.bold = bold;
-        item.mono = mono;
-        item.alignment = alignment;
-        TTF_Font* f = font(item.pixelSize, item.bold, item.mono);
-        if (!f) return nullptr;
-        int column = static_cast<int>(item.alignment) % 3;
-        TTF_SetFontWrappedAlign(f, column == 0 ? TTF_WRAPPED_ALIGN_LEFT
-                                   : column == 1 ? TTF_WRAPPED_ALIGN_CENTER
-                                                 : TTF_WRAPPED_ALIGN_RIGHT);
-        SDL_Surface* rendered =
-            TTF_RenderUTF8_Blended_Wrapped(f, item.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapWidth));
-        if (!rendered) return nullptr;
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(rendered);
-        if (!rgba) return nullptr;
-        TextTexture t;
-        t.width = rgba->w;
-        t.height = rgba->h;
-        if (!atlas.place(rgba->w, rgba->h, rgba->pixels, rgba->pitch / 4, t.spot)) {
-            t.spot = {};
-            t.spot.texture = makeTexture(rgba->w, rgba->h, rgba->pixels, rgba->pitch / 4);
-        }
-        t.lastFrame = frame;
-        SDL_FreeSurface(rgba);
-        return &texts.emplace(key, t).first->second;
+        return texts.text(str, pixelSize, bold, mono, alignment, wrapWidth, frame);
     }
 
     GLuint image(const std::string& path) {
@@ -579,7 +502,7 @@ struct GlRenderer::State {
     // Adds one UI entry to the batch: a quad with its texture, or a text as its rendered texture.
     void drawItem(const UiDrawItem& item) {
         if (item.kind == UiDrawKind::Quad) {
-            if (item.texture.empty() && atlas.isPage(batchTexture)) {
+            if (item.texture.empty() && texts.isPage(batchTexture)) {
                 // A plain quad reads the bound page's white block: no new batch between texts.
                 size_t first = batch.size();
                 appendQuadTriangles(item, batch);
@@ -621,30 +544,14 @@ struct GlRenderer::State {
         }
     }
 
-    void dropStaleTexts() {
-        for (auto it = texts.begin(); it != texts.end();) {
-            if (frame - it->second.lastFrame > kTextKeepFrames) {
-                const AtlasSpot& spot = it->second.spot;
-                if (spot.page >= 0) atlas.drop(spot);
-                else glDeleteTextures(1, &spot.texture);
-                it = texts.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
 };
 
 GlRenderer::GlRenderer() : state_(std::make_unique<State>()) {}
 
 GlRenderer::~GlRenderer() {
     State& s = *state_;
-    for (auto& [key, f] : s.fonts)
-        if (f) TTF_CloseFont(f);
+    s.texts.release(s.ready);
     if (!s.ready) return;
-    for (auto& [key, t] : s.texts)
-        if (t.spot.page < 0) glDeleteTextures(1, &t.spot.texture);
-    s.atlas.release();
     for (auto& [key, t] : s.images)
         if (t) glDeleteTextures(1, &t);
     for (auto& perLevel : s.meshes)
@@ -669,7 +576,7 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::init(bool es, const std::string& fontDir, const std::string& contentDir) {
     State& s = *state_;
-    s.fontDir = fontDir;
+    s.texts.setFontDir(fontDir);
     s.contentDir = contentDir;
     bool litOk = s.plainLit.load(es, "") && s.brighten.load(es, "#define BRIGHTEN 1\n");
     s.lit = s.plainLit;
@@ -716,7 +623,7 @@ bool GlRenderer::init(bool es, const std::string& fontDir, const std::string& co
 
     const unsigned char whitePixel[4] = {255, 255, 255, 255};
     s.white = makeTexture(1, 1, whitePixel, 1);
-    s.ready = s.font(32, false, false) != nullptr;
+    s.ready = s.texts.font(32, false, false) != nullptr;
     return s.ready;
 }
 
@@ -730,7 +637,7 @@ void GlRenderer::draw(int width, int height, const std::vector<UiDrawItem>& over
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     s.drawCameras(width, height);
     s.drawUi(width, height, overlay);
-    s.dropStaleTexts();
+    s.texts.dropStale(s.frame);
 }
 
 bool GlRenderer::writeScreenshot(const std::string& path, int width, int height) const {
