@@ -193,7 +193,9 @@ TEST_F(ControllerPlayerTest, OutfitSwapsTheClothesMaterialOnlyAndAccessoriesSitI
         EXPECT_EQ(clothes, static_cast<int>(o->renderers().size()));
         EXPECT_GT(clothes, 10);
     };
-    wears(nullptr, o->color);
+    // The prisoner starts in the template's prison-orange material.
+    ASSERT_NE(o->material.get(), nullptr);
+    wears(o->material.get(), o->color);
     Material striped;
     striped.color = Color(1, 1, 1, 1);
     o->setMaterial(&striped);
