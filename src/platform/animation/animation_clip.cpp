@@ -18,14 +18,11 @@ namespace vp {
 namespace {
 
 using nlohmann::json;
-namespace fs = std::filesystem;
 
-std::unordered_map<std::string, std::string>& definedClips() {
-    static std::unordered_map<std::string, std::string> m;
-    return m;
+AnimationAssetSource& source() {
+    static AnimationAssetSource s("animations", "animation clip");
+    return s;
 }
-
-std::string clipFile(std::string_view name) { return resources().contentFile("animations", name, ".json"); }
 
 // Reads one clip document, stopping at the first problem with its JSON pointer.
 class ClipReader : public AnimationAssetReader {
@@ -167,11 +164,11 @@ private:
 
 std::unique_ptr<Asset> loadClipAsset(std::string_view name) {
     std::string text, file;
-    if (!readAnimationAssetText(definedClips(), "animations", "animation clip", name, text, file)) return nullptr;
+    if (!source().read(name, text, file)) return nullptr;
     std::string error;
     std::unique_ptr<AnimationClip> clip = AnimationClip::parse(text, file, error);
     if (!clip) {
-        log::error("Animation clip refused: " + error);
+        source().refused(error);
         return nullptr;
     }
     return clip;
@@ -184,20 +181,13 @@ AnimationClip* AnimationClip::load(std::string_view name) {
     return static_cast<AnimationClip*>(resources().loadAsset(*TypeSlot<AnimationClip>::info, name));
 }
 
-bool AnimationClip::exists(std::string_view name) {
-    if (definedClips().count(std::string(name))) return true;
-    const std::string file = clipFile(name);
-    return !file.empty() && fs::is_regular_file(file);
-}
+bool AnimationClip::exists(std::string_view name) { return source().exists(name); }
 
 bool AnimationClip::define(std::string name, std::string jsonText) {
-    std::string error;
-    if (!parse(jsonText, "animation clip \"" + name + "\"", error)) {
-        log::error("Animation clip refused: " + error);
-        return false;
-    }
-    definedClips()[std::move(name)] = std::move(jsonText);
-    return true;
+    return source().define(std::move(name), std::move(jsonText),
+                           [](const std::string& text, const std::string& file, std::string& error) {
+                               return parse(text, file, error) != nullptr;
+                           });
 }
 
 std::unique_ptr<AnimationClip> AnimationClip::parse(std::string_view jsonText, std::string_view file, std::string& error) {

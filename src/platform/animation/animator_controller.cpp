@@ -18,16 +18,13 @@ namespace vp {
 namespace {
 
 using nlohmann::json;
-namespace fs = std::filesystem;
 
 constexpr std::string_view kAnyState = "Any State";
 
-std::unordered_map<std::string, std::string>& definedControllers() {
-    static std::unordered_map<std::string, std::string> m;
-    return m;
+AnimationAssetSource& source() {
+    static AnimationAssetSource s("animators", "animator controller");
+    return s;
 }
-
-std::string controllerFile(std::string_view name) { return resources().contentFile("animators", name, ".json"); }
 
 class ControllerReader : public AnimationAssetReader {
 public:
@@ -201,11 +198,11 @@ private:
 
 std::unique_ptr<Asset> loadControllerAsset(std::string_view name) {
     std::string text, file;
-    if (!readAnimationAssetText(definedControllers(), "animators", "animator controller", name, text, file)) return nullptr;
+    if (!source().read(name, text, file)) return nullptr;
     std::string error;
     std::unique_ptr<AnimatorController> c = AnimatorController::parse(text, file, error);
     if (!c) {
-        log::error("Animator controller refused: " + error);
+        source().refused(error);
         return nullptr;
     }
     return c;
@@ -230,20 +227,13 @@ AnimatorController* AnimatorController::load(std::string_view name) {
     return static_cast<AnimatorController*>(resources().loadAsset(*TypeSlot<AnimatorController>::info, name));
 }
 
-bool AnimatorController::exists(std::string_view name) {
-    if (definedControllers().count(std::string(name))) return true;
-    const std::string file = controllerFile(name);
-    return !file.empty() && fs::is_regular_file(file);
-}
+bool AnimatorController::exists(std::string_view name) { return source().exists(name); }
 
 bool AnimatorController::define(std::string name, std::string jsonText) {
-    std::string error;
-    if (!parse(jsonText, "animator controller \"" + name + "\"", error)) {
-        log::error("Animator controller refused: " + error);
-        return false;
-    }
-    definedControllers()[std::move(name)] = std::move(jsonText);
-    return true;
+    return source().define(std::move(name), std::move(jsonText),
+                           [](const std::string& text, const std::string& file, std::string& error) {
+                               return parse(text, file, error) != nullptr;
+                           });
 }
 
 std::unique_ptr<AnimatorController> AnimatorController::parse(std::string_view jsonText, std::string_view file,

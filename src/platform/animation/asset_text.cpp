@@ -1,6 +1,7 @@
 #include "platform/animation/asset_text.h"
 
 #include <cctype>
+#include <filesystem>
 
 #include "platform/engine/log.h"
 #include "platform/scene/resources.h"
@@ -8,26 +9,37 @@
 
 namespace vp {
 
-bool readAnimationAssetText(const std::unordered_map<std::string, std::string>& defined, std::string_view folder,
-                            std::string_view kind, std::string_view name, std::string& text, std::string& file) {
+std::string AnimationAssetSource::label() const {
+    std::string label(kind_);
+    if (!label.empty()) label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
+    return label;
+}
+
+void AnimationAssetSource::refused(const std::string& error) const { log::error(label() + " refused: " + error); }
+
+bool AnimationAssetSource::read(std::string_view name, std::string& text, std::string& file) const {
     const std::string key(name);
-    if (auto it = defined.find(key); it != defined.end()) {
+    if (auto it = defined_.find(key); it != defined_.end()) {
         text = it->second;
-        file = std::string(kind) + " \"" + key + "\"";
+        file = kind_ + " \"" + key + "\"";
         return true;
     }
-    file = resources().contentFile(folder, name, ".json");
+    file = resources().contentFile(folder_, name, ".json");
     if (file.empty()) {
-        std::string label(kind);
-        if (!label.empty()) label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
-        log::error(label + " name refused: \"" + key + "\"");
+        log::error(label() + " name refused: \"" + key + "\"");
         return false;
     }
     if (!readTextFile(file, text)) {
-        log::error("No " + std::string(kind) + " named \"" + key + "\" (" + file + ")");
+        log::error("No " + kind_ + " named \"" + key + "\" (" + file + ")");
         return false;
     }
     return true;
+}
+
+bool AnimationAssetSource::exists(std::string_view name) const {
+    if (defined_.count(std::string(name))) return true;
+    const std::string file = resources().contentFile(folder_, name, ".json");
+    return !file.empty() && std::filesystem::is_regular_file(file);
 }
 
 }  // namespace vp

@@ -10,11 +10,37 @@
 
 namespace vp {
 
-// The text defined in code under `name`, else content/FOLDER/NAME.json. `kind` names the asset
-// in messages ("animation clip"). False, with an error line, when the name is refused or there is
-// no such file; `file` then names what was looked for.
-bool readAnimationAssetText(const std::unordered_map<std::string, std::string>& defined, std::string_view folder,
-                            std::string_view kind, std::string_view name, std::string& text, std::string& file);
+// Where one kind of animation asset gets its JSON text: a text defined in code under its name,
+// else content/FOLDER/NAME.json. `kind` names the asset in messages ("animation clip").
+class AnimationAssetSource {
+public:
+    AnimationAssetSource(std::string_view folder, std::string_view kind) : folder_(folder), kind_(kind) {}
+
+    // The text for `name` into `text`, and what it was read from into `file`; false, with an
+    // error line, when the name is refused or there is no such file (`file` names what was looked for).
+    bool read(std::string_view name, std::string& text, std::string& file) const;
+    // Whether `name` is defined in code or has a file.
+    bool exists(std::string_view name) const;
+    // Keeps `jsonText` under `name` (replacing an earlier one) when `check(text, label, error)`
+    // accepts it; false, with an error line, when it does not.
+    template <class Check>
+    bool define(std::string name, std::string jsonText, Check check) {
+        std::string error;
+        if (!check(jsonText, kind_ + " \"" + name + "\"", error)) {
+            refused(error);
+            return false;
+        }
+        defined_[std::move(name)] = std::move(jsonText);
+        return true;
+    }
+    // Logs that a text was refused, with the reader's `error`.
+    void refused(const std::string& error) const;
+
+private:
+    std::string label() const;  // the kind, capitalised
+    std::string folder_, kind_;
+    std::unordered_map<std::string, std::string> defined_;
+};
 
 // The shared part of the clip and controller readers: the first problem, with its JSON pointer,
 // goes into `error` as "FILE: /pointer: reason".
