@@ -95,6 +95,18 @@ TEST_F(WindowRenderDetailTest, PlacementCullsByFrustumAndSizesByDistance) {
     EXPECT_EQ(place(MeshPrimitive::Capsule, {0, 0, 20}, {0.1f, 20, 0.1f}).level, window::kDetailLevels - 1);
 }
 
+TEST_F(WindowRenderDetailTest, ACameraDrawingIntoATextureTakesTheCoarsestDetailButCullsAndFacesAlike) {
+    const window::MeshPlacement screen = place(MeshPrimitive::Sphere, {0, 0, 2}, Vec3(1));
+    sight.intoTexture = true;
+    const window::MeshPlacement map = place(MeshPrimitive::Sphere, {0, 0, 2}, Vec3(1));
+    EXPECT_EQ(screen.level, 0);
+    EXPECT_EQ(map.level, window::kDetailLevels - 1);
+    EXPECT_TRUE(map.visible);
+    EXPECT_EQ(map.backFacesHidden, screen.backFacesHidden);
+    EXPECT_FALSE(place(MeshPrimitive::Sphere, {0, 0, -10}, Vec3(1)).visible) << "still culled behind the camera";
+    EXPECT_EQ(place(MeshPrimitive::Box, {0, 0, 5}, Vec3(1)).level, 0) << "boxes have one level";
+}
+
 TEST_F(WindowRenderDetailTest, BackFacesAreSkippedOnlyForClosedShapesSeenWholeFromOutside) {
     EXPECT_TRUE(place(MeshPrimitive::Box, {0, 0, 10}, Vec3(1)).backFacesHidden);
     EXPECT_TRUE(place(MeshPrimitive::Cylinder, {0, 0, 10}, Vec3(1)).backFacesHidden);

@@ -241,7 +241,7 @@ struct GlRenderer::State {
         const Frustum frustum(camera.viewProjection);
         for (MeshRenderer* r : renderers) {
             if (!r->isVisible()) continue;
-            appendBlobShadowDiscs(*r, discs);
+            if (!camera.intoTexture) appendBlobShadowDiscs(*r, discs);
             const Mat4 model = worlds.of(r->transform());
             MeshPlacement at = placeMesh(r->mesh, model, camera, frustum);
             if (!at.visible) continue;
@@ -341,6 +341,7 @@ struct GlRenderer::State {
         sight.viewProjection = sight.projection * sight.view;
         sight.nearPlane = camera.nearClipPlane;
         sight.height = height;
+        sight.intoTexture = !camera.targetTexture.empty();
         const Mat4& view = sight.view;
         const Mat4& projection = sight.projection;
         gatherInstances(renderers, sight);

@@ -132,6 +132,10 @@ MeshPlacement placeMesh(MeshPrimitive mesh, const Mat4& model, const CameraView&
     out.backFacesHidden = mesh != MeshPrimitive::Plane && depth - reach > camera.nearPlane &&
                           glm::determinant(glm::mat3(model)) > 0.0f;
     if (mesh == MeshPrimitive::Box || mesh == MeshPrimitive::Plane) return out;
+    if (camera.intoTexture) {
+        out.level = kDetailLevels - 1;
+        return out;
+    }
     // The round cross-section: radius 0.5 across the axis, and along it too for spheres.
     float across = std::max(sx, sz);
     if (mesh == MeshPrimitive::Sphere) across = std::max(across, sy);

@@ -80,10 +80,13 @@ struct CameraView {
     Mat4 view, projection, viewProjection;
     float nearPlane = 0.3f;
     int height = 720;
+    // A camera drawing into a texture (the minimap): every part at the coarsest detail and no
+    // blob shadows, which a small map picture cannot show.
+    bool intoTexture = false;
 };
 
 // Where a primitive with world matrix `model` lands for `camera`: culled by its bounding sphere,
-// its detail from the on-screen width of its round cross-section.
+// its detail from the on-screen width of its round cross-section (the coarsest into a texture).
 MeshPlacement placeMesh(MeshPrimitive mesh, const Mat4& model, const CameraView& camera, const Frustum& frustum);
 
 // ---- Depth of camera-facing sprites ------------------------------------------------------
