@@ -41,6 +41,8 @@ namespace {
 constexpr int kRenderTargetSize = 512;
 // World labels are rendered at this font size and scaled to their size on screen.
 constexpr int kLabelPixelSize = 64;
+// UI pictures no wider or taller than this go on the text atlas pages.
+constexpr int kAtlasPictureSize = 256;
 
 constexpr int kPrimitiveCount = static_cast<int>(MeshPrimitive::Plane) + 1;
 
@@ -90,7 +92,9 @@ struct GlRenderer::State {
     GLuint white = 0;
     TextCache texts;
     WorldMatrices worlds;  // this frame's, shared by every camera
-    std::unordered_map<std::string, GLuint> images;  // by path; 0 when it could not be read
+    // Pictures by path: small ones on the atlas pages, larger ones in textures of their own;
+    // no texture when it could not be read.
+    std::unordered_map<std::string, AtlasSpot> images;
     std::set<std::string> reported;
     uint64_t frame = 0;
     std::vector<UiVertex> batch;
@@ -105,16 +109,29 @@ struct GlRenderer::State {
         return texts.text(str, pixelSize, bold, mono, alignment, wrapWidth, frame);
     }
 
-    GLuint image(const std::string& path) {
-        if (path.empty()) return white;
-        if (auto it = targets.find(path); it != targets.end() && it->second.texture) return it->second.texture;
-        if (auto it = images.find(path); it != images.end()) return it->second ? it->second : white;
+    // Where the picture at `path` sits: a render target's texture, its spot on a page, its own
+    // texture, or the white texture when there is none.
+    AtlasSpot image(const std::string& path) {
+        AtlasSpot whole;
+        whole.texture = white;
+        if (path.empty()) return whole;
+        if (auto it = targets.find(path); it != targets.end() && it->second.texture) {
+            whole.texture = it->second.texture;
+            return whole;
+        }
+        if (auto it = images.find(path); it != images.end()) return it->second.texture ? it->second : whole;
         ImagePixels picture;
-        GLuint tex = loadImagePixels(path, contentDir, picture)
-                         ? makeTexture(picture.width, picture.height, picture.rgba.data(), picture.width)
-                         : 0;
-        images[path] = tex;
-        return tex ? tex : white;
+        AtlasSpot spot;
+        spot.texture = 0;
+        if (loadImagePixels(path, contentDir, picture)) {
+            const bool small = picture.width <= kAtlasPictureSize && picture.height <= kAtlasPictureSize;
+            if (!small || !texts.placePicture(picture.width, picture.height, picture.rgba.data(), spot)) {
+                spot = {};
+                spot.texture = makeTexture(picture.width, picture.height, picture.rgba.data(), picture.width);
+            }
+        }
+        images[path] = spot;
+        return spot.texture ? spot : whole;
     }
 
     void flush() {
@@ -510,8 +527,15 @@ struct GlRenderer::State {
                 for (size_t i = first; i < batch.size(); ++i) batch[i].u = batch[i].v = TextAtlas::kWhiteUv;
                 return;
             }
-            useTexture(image(item.texture));
+            const AtlasSpot picture = image(item.texture);
+            useTexture(picture.texture);
+            size_t first = batch.size();
             appendQuadTriangles(item, batch);
+            if (picture.page >= 0)
+                for (size_t i = first; i < batch.size(); ++i) {
+                    batch[i].u = picture.u0 + batch[i].u * (picture.u1 - picture.u0);
+                    batch[i].v = picture.v0 + batch[i].v * (picture.v1 - picture.v0);
+                }
             return;
         }
         int wrap = std::max(1, static_cast<int>(std::lround(item.rect.size().x)));
@@ -553,8 +577,8 @@ GlRenderer::~GlRenderer() {
     State& s = *state_;
     s.texts.release(s.ready);
     if (!s.ready) return;
-    for (auto& [key, t] : s.images)
-        if (t) glDeleteTextures(1, &t);
+    for (auto& [key, spot] : s.images)
+        if (spot.texture && spot.page < 0) glDeleteTextures(1, &spot.texture);
     for (auto& perLevel : s.meshes)
         for (GpuMesh& m : perLevel) release(m);
     for (GpuMesh& m : s.discMeshes) release(m);

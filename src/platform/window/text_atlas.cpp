@@ -51,7 +51,7 @@ bool TextAtlas::placeOn(Page& page, int w, int h, int& x, int& y) {
     return true;
 }
 
-bool TextAtlas::place(int w, int h, const void* rgba, int rowPixels, AtlasSpot& out) {
+bool TextAtlas::place(int w, int h, const void* rgba, int rowPixels, AtlasSpot& out, bool edgeBorder) {
     if (w <= 0 || h <= 0 || !rgba) return false;
     const int pw = w + 2 * kPadding, ph = h + 2 * kPadding;
     if (pw > kPageSize || ph > kPageSize - kWhiteBlock) return false;
@@ -85,6 +85,16 @@ bool TextAtlas::place(int w, int h, const void* rgba, int rowPixels, AtlasSpot& 
     for (int row = 0; row < h; ++row)
         std::memcpy(padded_.data() + (static_cast<size_t>(row + kPadding) * pw + kPadding) * 4,
                     src + static_cast<size_t>(row) * rowPixels * 4, static_cast<size_t>(w) * 4);
+    if (edgeBorder) {
+        // Each border pixel takes the nearest picture pixel's colour, corners included.
+        for (int row = 0; row < ph; ++row)
+            for (int col = 0; col < pw; ++col) {
+                if (row >= kPadding && row < h + kPadding && col >= kPadding && col < w + kPadding) continue;
+                const int r = std::clamp(row - kPadding, 0, h - 1), c = std::clamp(col - kPadding, 0, w - 1);
+                std::memcpy(padded_.data() + (static_cast<size_t>(row) * pw + col) * 4,
+                            src + (static_cast<size_t>(r) * rowPixels + c) * 4, 4);
+            }
+    }
     glBindTexture(GL_TEXTURE_2D, page.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);

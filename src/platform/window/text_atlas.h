@@ -31,8 +31,10 @@ public:
     TextAtlas& operator=(const TextAtlas&) = delete;
 
     // Copies the `w` x `h` RGBA picture (rows `rowPixels` apart) onto a page; false (nothing
-    // placed) when it is empty, wider or taller than a page, or every page is full.
-    bool place(int w, int h, const void* rgba, int rowPixels, AtlasSpot& out);
+    // placed) when it is empty, wider or taller than a page, or every page is full. With
+    // `edgeBorder` its border repeats its edge pixels, so it filters as a texture of its own
+    // clamped to its edges; otherwise the border is clear.
+    bool place(int w, int h, const void* rgba, int rowPixels, AtlasSpot& out, bool edgeBorder = false);
     // Gives back a spot `place` handed out; the last one off a page empties it.
     void drop(const AtlasSpot& spot);
     // Whether `texture` is one of the pages.

@@ -39,6 +39,11 @@ public:
     // and the frames after), or nullptr when it cannot be rendered.
     const TextTexture* text(const std::string& str, int pixelSize, bool bold, bool mono, TextAnchor alignment,
                             int wrapWidth, uint64_t frame);
+    // Puts a small RGBA picture (rows from the bottom) on a page for good, so the UI draws it
+    // in the same batch as the texts there; false when it fits on no page.
+    bool placePicture(int w, int h, const void* rgba, AtlasSpot& out) {
+        return atlas_.place(w, h, rgba, w, out, true);
+    }
     // Whether `texture` is an atlas page (which has a white block for plain quads).
     bool isPage(GLuint texture) const { return atlas_.isPage(texture); }
     // Gives back the pictures of texts not drawn for kTextKeepFrames frames before `frame`.
