@@ -3,19 +3,84 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/engine.h"
 #include "platform/engine/object.h"
+#include "platform/engine/transform.h"
 #include "platform/input/input.h"
 #include "platform/reflect/registry.h"
 
 namespace vp {
 
 namespace {
+std::vector<Canvas*>& registered() {
+    // Never freed: components may outlive static destruction order.
+    static auto* list = new std::vector<Canvas*>;
+    return *list;
+}
+void forget(Canvas* c) {
+    auto& list = registered();
+    list.erase(std::remove(list.begin(), list.end(), c), list.end());
+}
+
 // The next enabled canvas strictly above `object`.
 Canvas* canvasAbove(const SceneObject* object) {
     const Transform* p = object ? object->transform().parent() : nullptr;
     return p ? Canvas::of(p->object()) : nullptr;
 }
 }  // namespace
+
+Canvas::~Canvas() { forget(this); }
+
+void Canvas::liveChanged(bool nowLive) {
+    forget(this);
+    if (nowLive) registered().push_back(this);
+}
+
+void Canvas::liveCanvases(std::vector<Canvas*>& out) {
+    out.clear();
+    const auto& list = registered();
+    if (list.empty()) return;
+    // A canvas's place in the hierarchy as the path of sibling indices from its root; the root's
+    // index counts among the active scene's roots, then the persistent ones. Canvases are few and
+    // sit near their roots, so the paths are short.
+    struct Placed {
+        Canvas* canvas;
+        std::vector<int> path;
+    };
+    thread_local std::vector<Placed> placed;
+    thread_local std::vector<SceneObject*> roots;
+    size_t count = 0;
+    roots = engine().roots();
+    for (Canvas* c : list) {
+        if (!c->alive() || !c->live() || !c->object()->activeInHierarchy()) continue;
+        if (count == placed.size()) placed.emplace_back();
+        Placed& p = placed[count];
+        p.canvas = c;
+        p.path.clear();
+        const Transform* t = &c->transform();
+        for (; t->parent(); t = t->parent()) {
+            const auto& siblings = t->parent()->children();
+            p.path.push_back(static_cast<int>(std::find(siblings.begin(), siblings.end(), t) - siblings.begin()));
+        }
+        auto root = std::find(roots.begin(), roots.end(), t->object());
+        if (root == roots.end()) continue;  // in a scene that is not drawn
+        p.path.push_back(static_cast<int>(root - roots.begin()));
+        std::reverse(p.path.begin(), p.path.end());
+        ++count;
+    }
+    // Several canvases on one object keep their order on it.
+    auto componentIndex = [](const Canvas* c) {
+        const auto& components = c->object()->components();
+        for (size_t i = 0; i < components.size(); ++i)
+            if (components[i].get() == c) return i;
+        return components.size();
+    };
+    std::sort(placed.begin(), placed.begin() + static_cast<std::ptrdiff_t>(count), [&](const Placed& a, const Placed& b) {
+        if (a.path != b.path) return a.path < b.path;  // a prefix (an ancestor) comes first
+        return componentIndex(a.canvas) < componentIndex(b.canvas);
+    });
+    for (size_t i = 0; i < count; ++i) out.push_back(placed[i].canvas);
+}
 
 Vec2 Canvas::screenSize() {
     return Vec2(static_cast<float>(input().screenWidth()), static_cast<float>(input().screenHeight()));

@@ -2,6 +2,8 @@
 // the real screen, and orders whole canvases against each other.
 #pragma once
 
+#include <vector>
+
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 
@@ -15,6 +17,9 @@ enum class CanvasScaleMode : uint8_t {
 
 class Canvas : public Component {
 public:
+    // Leaves the list of live canvases.
+    ~Canvas() override;
+
     // How reference pixels become screen pixels.
     CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
     // The screen size the UI is designed at.
@@ -41,6 +46,12 @@ public:
     int effectiveSortOrder() const;
     // The nearest enabled canvas on `object` or above it; nullptr when there is none.
     static Canvas* of(const SceneObject* object);
+    // Every live canvas under the active scene's roots and the persistent ones, in hierarchy
+    // order (parents before children, siblings in order), into `out` (cleared first).
+    static void liveCanvases(std::vector<Canvas*>& out);
+
+protected:
+    void liveChanged(bool nowLive) override;
 };
 
 }  // namespace vp

@@ -95,16 +95,6 @@ void walk(const SceneObject* object, const Canvas* group, std::vector<UiDrawItem
     for (const Transform* child : object->transform().children()) walk(child->object(), group, out, used);
 }
 
-// The canvases that sort on their own under `object`, in hierarchy order; inactive and
-// destroyed branches are left out.
-void collectGroups(const SceneObject* object, std::vector<Canvas*>& groups) {
-    if (object->destroyed() || !object->activeInHierarchy()) return;
-    for (const auto& component : object->components())
-        if (auto* canvas = dynamic_cast<Canvas*>(component.get()); canvas && component->alive() && sortsOnItsOwn(canvas))
-            groups.push_back(canvas);
-    for (const Transform* child : object->transform().children()) collectGroups(child->object(), groups);
-}
-
 }  // namespace
 
 std::vector<UiDrawItem> buildUiDrawList() {
@@ -115,8 +105,8 @@ std::vector<UiDrawItem> buildUiDrawList() {
 
 void buildUiDrawList(std::vector<UiDrawItem>& out) {
     thread_local std::vector<Canvas*> groups;
-    groups.clear();
-    for (const SceneObject* root : engine().roots()) collectGroups(root, groups);
+    Canvas::liveCanvases(groups);
+    std::erase_if(groups, [](const Canvas* c) { return !sortsOnItsOwn(c); });
     std::stable_sort(groups.begin(), groups.end(), [](const Canvas* a, const Canvas* b) {
         return a->effectiveSortOrder() < b->effectiveSortOrder();
     });
