@@ -78,8 +78,6 @@ struct GlRenderer::State {
     GpuMesh discMeshes[kDetailLevels];  // blob shadows: the cylinder's top cap alone
     GLuint instanceVbo = 0;
     size_t instanceCapacity = 0;  // instances the buffer holds
-    size_t instanceHead = 0;      // where the next camera's instances go
-    size_t instanceBase = 0;      // where the current camera's instances start
     // Lists refilled for every camera, kept so a frame allocates nothing once they have grown.
     std::vector<MeshInstance> byMesh[kPrimitiveCount][kDetailLevels][2];  // opaque parts; [1] culled
     std::vector<MeshInstance> shadowsByLevel[kDetailLevels][2];
@@ -308,20 +306,12 @@ struct GlRenderer::State {
         }
         if (instances.empty()) return;
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        // The buffer is a ring: each camera writes past the last one's instances, so the driver
-        // need not wait for those draws. Only a full ring takes a fresh store (the old one lives on
-        // for the draws still queued on it); it is kept at four times the largest camera's need.
-        const size_t n = instances.size();
-        if (instanceHead + n > instanceCapacity) {
-            if (n * 4 > instanceCapacity) instanceCapacity = std::max(n * 4, instanceCapacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(MeshInstance)), nullptr,
-                         GL_STREAM_DRAW);
-            instanceHead = 0;
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(instanceHead * sizeof(MeshInstance)),
-                        static_cast<GLsizeiptr>(n * sizeof(MeshInstance)), instances.data());
-        instanceBase = instanceHead;
-        instanceHead += n;
+        const size_t bytes = instances.size() * sizeof(MeshInstance);
+        if (instances.size() > instanceCapacity) instanceCapacity = std::max(instances.size(), instanceCapacity * 2);
+        // A fresh store each time: the driver need not wait for the last camera's draws.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(MeshInstance)), nullptr,
+                     GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
     }
 
     // Draws `runs`, as blob-shadow discs when `asDiscs`.
@@ -333,7 +323,7 @@ struct GlRenderer::State {
             }
             const GpuMesh& mesh = asDiscs ? discMeshes[run.level] : meshFor(run.mesh, run.level);
             glBindVertexArray(mesh.vao);
-            pointInstances(instanceVbo, instanceBase + run.first);
+            pointInstances(instanceVbo, run.first);
             glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(run.count));
         }
