@@ -167,23 +167,16 @@ void appendQuadTriangles(const UiDrawItem& item, std::vector<UiVertex>& out) {
         }
         return;
     }
-    if (item.filled && item.fillMethod == FillMethod::Horizontal) {
-        float w = (hi.x - lo.x) * amount;
+    if (item.filled && (item.fillMethod == FillMethod::Horizontal || item.fillMethod == FillMethod::Vertical)) {
+        // Cut along x or y, from the start (origin 0) or the end (origin 1).
+        const int axis = item.fillMethod == FillMethod::Horizontal ? 0 : 1;
+        const float size = (hi[axis] - lo[axis]) * amount;
         if (item.fillOrigin == 1) {
-            lo.x = hi.x - w;
-            uvLo.x = 1.0f - amount;
+            lo[axis] = hi[axis] - size;
+            uvLo[axis] = 1.0f - amount;
         } else {
-            hi.x = lo.x + w;
-            uvHi.x = amount;
-        }
-    } else if (item.filled && item.fillMethod == FillMethod::Vertical) {
-        float h = (hi.y - lo.y) * amount;
-        if (item.fillOrigin == 1) {
-            lo.y = hi.y - h;
-            uvLo.y = 1.0f - amount;
-        } else {
-            hi.y = lo.y + h;
-            uvHi.y = amount;
+            hi[axis] = lo[axis] + size;
+            uvHi[axis] = amount;
         }
     }
     if (hi.x <= lo.x || hi.y <= lo.y) return;
