@@ -22,6 +22,8 @@ enum LayerNumber : int {
     kLayerTrigger = 10,     // trigger volumes (doors, checkpoints, pick-ups)
     kLayerGround = 11,      // walkable level geometry
     kLayerProjectile = 12,  // thrown and fired objects
+    kLayerCharacterBody = 13,  // the parts a character is drawn with: the minimap leaves them out
+    kLayerMapMarker = 14,      // what the minimap alone shows (a character's marker)
 };
 
 // A mask with every layer's bit set.

@@ -87,7 +87,7 @@ VP_REGISTER(Camera) {
     type.base<Component>()
         .VP_FIELD(fieldOfView).VP_FIELD(orthographic).VP_FIELD(orthographicSize).VP_FIELD(nearClipPlane)
         .VP_FIELD(farClipPlane).VP_FIELD(clearColor).VP_FIELD(depth).VP_FIELD(targetTexture)
-        .VP_FIELD(replacementShader).VP_METHOD(setReplacementShader).VP_METHOD(resetReplacementShader);
+        .VP_FIELD(replacementShader).VP_FIELD(cullingMask).VP_METHOD(setReplacementShader).VP_METHOD(resetReplacementShader);
 }
 
 }  // namespace vp

@@ -7,6 +7,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
+#include "platform/physics/layers.h"
 #include "platform/render/image_filter.h"
 
 namespace vp {
@@ -25,6 +26,7 @@ public:
     float depth = 0;               // lower depths render first
     std::string targetTexture;     // render into this named texture; empty: the screen
     std::string replacementShader; // render everything with this shader; empty: own shaders
+    int32_t cullingMask = kAllLayers;  // layers whose objects this camera draws (bit n: layer n)
 
     // The main camera: the first enabled camera on an active object tagged "MainCamera", or
     // nullptr.

@@ -55,6 +55,24 @@ struct InstanceRun {
     size_t first, count;
 };
 
+// A visible renderer as every camera of the frame sees it, worked out once a frame.
+struct FramePart {
+    Mat4 model;
+    glm::mat3 normal;
+    MeshBounds bounds;
+    Color colour;
+    float strength, emission;
+    MeshPrimitive mesh;
+    int32_t layer;  // the layer's mask bit
+};
+
+// A blob shadow's ring with the mask bit of the layer of the renderer it lies under.
+struct FrameDisc {
+    ShadowDisc disc;
+    MeshBounds bounds;
+    int32_t layer;
+};
+
 // An offscreen picture a camera renders into and the UI can show by name.
 struct RenderTarget {
     GLuint framebuffer = 0, texture = 0, depth = 0;
@@ -84,6 +102,8 @@ struct GlRenderer::State {
     std::vector<std::pair<InstanceRun, MeshInstance>> translucent;     // in drawing order
     std::vector<MeshInstance> instances;
     std::vector<InstanceRun> opaqueRuns, shadowRuns, translucentRuns;
+    std::vector<FramePart> parts;  // this frame's, shared by every camera
+    std::vector<FrameDisc> frameDiscs;
     std::vector<ShadowDisc> discs;
     std::vector<Billboard> sprites;
     std::vector<Camera*> onScreen;
@@ -186,7 +206,7 @@ struct GlRenderer::State {
     // Cameras with a target texture first, each into its own picture, then the screen's cameras.
     void drawCameras(int width, int height) {
         onScreen.clear();
-        const std::vector<MeshRenderer*>& renderers = MeshRenderer::liveRenderers();
+        collectParts(MeshRenderer::liveRenderers());
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         // Primitives are seen from inside too (rooms, planes from below): back faces are skipped
@@ -205,13 +225,13 @@ struct GlRenderer::State {
             if (!t) continue;
             glBindFramebuffer(GL_FRAMEBUFFER, t->framebuffer);
             glViewport(0, 0, kRenderTargetSize, kRenderTargetSize);
-            drawCamera(*c, renderers, kRenderTargetSize, kRenderTargetSize);
+            drawCamera(*c, kRenderTargetSize, kRenderTargetSize);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
         glClearColor(0.169f, 0.184f, 0.2f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        for (Camera* c : onScreen) drawCamera(*c, renderers, width, height);
+        for (Camera* c : onScreen) drawCamera(*c, width, height);
         glBindVertexArray(0);
         lit = plainLit;
     }
@@ -245,37 +265,59 @@ struct GlRenderer::State {
         return i;
     }
 
-    // Sorts what `camera` sees into instanced runs in one buffer: opaque parts by mesh and
-    // detail, then the blob shadows, then translucent parts in their own order.
-    void gatherInstances(const std::vector<MeshRenderer*>& renderers, const CameraView& camera) {
+    // What every camera of this frame may draw: the visible renderers with their world matrices,
+    // bounds and material values, and the rings of their blob shadows.
+    void collectParts(const std::vector<MeshRenderer*>& renderers) {
+        parts.clear();
+        frameDiscs.clear();
+        for (MeshRenderer* r : renderers) {
+            if (!r->isVisible()) continue;
+            const int32_t layer = layerBit(r->object()->layer);
+            discs.clear();
+            appendBlobShadowDiscs(*r, discs);
+            for (const ShadowDisc& d : discs)
+                frameDiscs.push_back({d, meshBounds(MeshPrimitive::Cylinder, d.model), layer});
+            FramePart p;
+            p.model = worlds.of(r->transform());
+            p.normal = glm::transpose(glm::inverse(glm::mat3(p.model)));
+            p.bounds = meshBounds(r->mesh, p.model);
+            const Material& m = r->activeMaterial();
+            p.colour = m.color;
+            p.strength = m.hasProperty("_LightStrength") ? m.getFloat("_LightStrength") : 1.0f;
+            p.emission = m.getFloat("_Emission");
+            p.mesh = r->mesh;
+            p.layer = layer;
+            parts.push_back(p);
+        }
+    }
+
+    // Sorts what `camera` sees of this frame's parts on the layers of `mask` into instanced
+    // runs in one buffer: opaque parts by mesh and detail, then the blob shadows, then
+    // translucent parts in their own order.
+    void gatherInstances(const CameraView& camera, int32_t mask) {
         for (auto& perLevel : byMesh)
             for (auto& perCull : perLevel)
                 for (auto& list : perCull) list.clear();
         for (auto& perCull : shadowsByLevel)
             for (auto& list : perCull) list.clear();
         translucent.clear();
-        discs.clear();
         const Frustum frustum(camera.viewProjection);
-        for (MeshRenderer* r : renderers) {
-            if (!r->isVisible()) continue;
-            if (!camera.intoTexture) appendBlobShadowDiscs(*r, discs);
-            const Mat4 model = worlds.of(r->transform());
-            MeshPlacement at = placeMesh(r->mesh, model, camera, frustum);
+        for (const FramePart& p : parts) {
+            if (!(p.layer & mask)) continue;
+            MeshPlacement at = placeMesh(p.mesh, p.bounds, camera, frustum);
             if (!at.visible) continue;
-            const Material& m = r->activeMaterial();
-            glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-            float strength = m.hasProperty("_LightStrength") ? m.getFloat("_LightStrength") : 1.0f;
-            MeshInstance inst =
-                instanceOf(camera.viewProjection * model, normal, m.color, strength, m.getFloat("_Emission"));
-            if (m.color.a >= 1.0f) byMesh[static_cast<int>(r->mesh)][at.level][at.backFacesHidden].push_back(inst);
-            else translucent.push_back({InstanceRun{r->mesh, at.level, at.backFacesHidden, 0, 1}, inst});
+            MeshInstance inst = instanceOf(camera.viewProjection * p.model, p.normal, p.colour, p.strength, p.emission);
+            if (p.colour.a >= 1.0f) byMesh[static_cast<int>(p.mesh)][at.level][at.backFacesHidden].push_back(inst);
+            else translucent.push_back({InstanceRun{p.mesh, at.level, at.backFacesHidden, 0, 1}, inst});
         }
+        // Blob shadows: screen cameras only.
         const glm::mat3 flat(1.0f);
-        for (const ShadowDisc& d : discs) {
-            MeshPlacement at = placeMesh(MeshPrimitive::Cylinder, d.model, camera, frustum);
+        for (const FrameDisc& d : frameDiscs) {
+            if (camera.intoTexture || !(d.layer & mask)) continue;
+            MeshPlacement at = placeMesh(MeshPrimitive::Cylinder, d.bounds, camera, frustum);
             if (at.visible)
                 shadowsByLevel[at.level][at.backFacesHidden].push_back(
-                    instanceOf(camera.viewProjection * d.model, flat, {0, 0, 0, d.alpha}, 0, 0));
+                    instanceOf(camera.viewProjection * d.disc.model, flat, {0, 0, 0, d.disc.alpha}, 0, 0));
         }
 
         instances.clear();
@@ -334,7 +376,7 @@ struct GlRenderer::State {
     }
 
     // One camera's picture into the current framebuffer of `width` x `height` pixels.
-    void drawCamera(const Camera& camera, const std::vector<MeshRenderer*>& renderers, int width, int height) {
+    void drawCamera(const Camera& camera, int width, int height) {
         Light* sun = Light::main();
         Vec3 lightDir = sun ? sun->direction() : glm::normalize(Vec3(0.3f, -1.0f, 0.5f));
         Color lc = sun ? sun->color : Color{1, 0.97f, 0.92f, 1};
@@ -361,7 +403,7 @@ struct GlRenderer::State {
         sight.intoTexture = !camera.targetTexture.empty();
         const Mat4& view = sight.view;
         const Mat4& projection = sight.projection;
-        gatherInstances(renderers, sight);
+        gatherInstances(sight, camera.cullingMask);
         drawRuns(opaqueRuns);
         // Soft round shadows: dark translucent discs that write no depth.
         if (!shadowRuns.empty()) {

@@ -119,30 +119,39 @@ bool Frustum::touchesSphere(Vec3 centre, float radius) const {
     return true;
 }
 
-MeshPlacement placeMesh(MeshPrimitive mesh, const Mat4& model, const CameraView& camera, const Frustum& frustum) {
-    MeshPlacement out;
+MeshBounds meshBounds(MeshPrimitive mesh, const Mat4& model) {
+    MeshBounds b;
     const float sx = glm::length(Vec3(model[0])), sy = glm::length(Vec3(model[1])), sz = glm::length(Vec3(model[2]));
-    const Vec3 centre(model[3]);
-    const float reach = primitiveBoundingRadius(mesh) * std::max(sx, std::max(sy, sz));
-    if (!frustum.touchesSphere(centre, reach)) return out;
+    b.centre = Vec3(model[3]);
+    b.reach = primitiveBoundingRadius(mesh) * std::max(sx, std::max(sy, sz));
+    // The round cross-section: radius 0.5 across the axis, and along it too for spheres.
+    b.across = std::max(sx, sz);
+    if (mesh == MeshPrimitive::Sphere) b.across = std::max(b.across, sy);
+    // Every primitive but the plane is convex and closed; a mirror turns it inside out.
+    b.closed = mesh != MeshPrimitive::Plane && glm::determinant(glm::mat3(model)) > 0.0f;
+    return b;
+}
+
+MeshPlacement placeMesh(MeshPrimitive mesh, const Mat4& model, const CameraView& camera, const Frustum& frustum) {
+    return placeMesh(mesh, meshBounds(mesh, model), camera, frustum);
+}
+
+MeshPlacement placeMesh(MeshPrimitive mesh, const MeshBounds& b, const CameraView& camera, const Frustum& frustum) {
+    MeshPlacement out;
+    if (!frustum.touchesSphere(b.centre, b.reach)) return out;
     out.visible = true;
-    const float depth = (camera.view * glm::vec4(centre, 1.0f)).z;
-    // Every primitive but the plane is convex and closed: seen whole from outside, only its
-    // front faces can show. Not when the near plane cuts it open, or a mirror turns it inside out.
-    out.backFacesHidden = mesh != MeshPrimitive::Plane && depth - reach > camera.nearPlane &&
-                          glm::determinant(glm::mat3(model)) > 0.0f;
+    const float depth = (camera.view * glm::vec4(b.centre, 1.0f)).z;
+    // Back faces can be skipped unless the near plane cuts the shape open.
+    out.backFacesHidden = b.closed && depth - b.reach > camera.nearPlane;
     if (mesh == MeshPrimitive::Box || mesh == MeshPrimitive::Plane) return out;
     if (camera.intoTexture) {
         out.level = kDetailLevels - 1;
         return out;
     }
-    // The round cross-section: radius 0.5 across the axis, and along it too for spheres.
-    float across = std::max(sx, sz);
-    if (mesh == MeshPrimitive::Sphere) across = std::max(across, sy);
-    const float w = (camera.viewProjection * glm::vec4(centre, 1.0f)).w;
+    const float w = (camera.viewProjection * glm::vec4(b.centre, 1.0f)).w;
     // Too near the eye to tell: the finest.
     if (w <= 1e-3f) return out;
-    const float pixels = across * camera.projection[1][1] / w * 0.5f * static_cast<float>(camera.height);
+    const float pixels = b.across * camera.projection[1][1] / w * 0.5f * static_cast<float>(camera.height);
     out.level = detailLevel(mesh, pixels);
     return out;
 }

@@ -85,9 +85,23 @@ struct CameraView {
     bool intoTexture = false;
 };
 
+// What placing a primitive needs of its world matrix, the same for every camera.
+struct MeshBounds {
+    Vec3 centre{0.0f};
+    float reach = 0;         // bounding sphere radius
+    float across = 0;        // world width of the round cross-section
+    bool closed = false;     // convex, closed and not mirrored: seen whole from outside, only
+                             // its front faces show
+};
+
+// The bounds of primitive `mesh` with world matrix `model`.
+MeshBounds meshBounds(MeshPrimitive mesh, const Mat4& model);
 // Where a primitive with world matrix `model` lands for `camera`: culled by its bounding sphere,
 // its detail from the on-screen width of its round cross-section (the coarsest into a texture).
 MeshPlacement placeMesh(MeshPrimitive mesh, const Mat4& model, const CameraView& camera, const Frustum& frustum);
+// The same from bounds worked out before.
+MeshPlacement placeMesh(MeshPrimitive mesh, const MeshBounds& bounds, const CameraView& camera,
+                        const Frustum& frustum);
 
 // ---- Depth of camera-facing sprites ------------------------------------------------------
 
