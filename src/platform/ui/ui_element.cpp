@@ -8,8 +8,7 @@
 namespace vp {
 
 Color UIElement::drawColor() const {
-    CanvasGroup::State g = CanvasGroup::stateOf(object());
-    return Color{color.r * tint_.r, color.g * tint_.g, color.b * tint_.b, color.a * tint_.a * g.alpha};
+    return drawColorIn(CanvasGroup::stateOf(object()).alpha);
 }
 
 bool UIElement::takesPointer() const {

@@ -22,6 +22,10 @@ public:
     void setTint(Color tint) { tint_ = tint; }
     // The colour to draw: color x tint, alpha also x the enclosing canvas groups' alpha.
     Color drawColor() const;
+    // drawColor() under canvas groups whose combined alpha (CanvasGroup::stateOf) is `groupAlpha`.
+    Color drawColorIn(float groupAlpha) const {
+        return Color{color.r * tint_.r, color.g * tint_.g, color.b * tint_.b, color.a * tint_.a * groupAlpha};
+    }
     // Live, a raycast target, inside an enabled canvas and not under a group that lets the
     // pointer through: whether it can take the pointer at all.
     bool takesPointer() const;

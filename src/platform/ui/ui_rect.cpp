@@ -33,13 +33,23 @@ void UIRect::place(ScreenRect& out, Vec2& pivotPos, float& scale) const {
         return;
     }
     const Transform* p = o ? o->transform().parent() : nullptr;
-    ScreenRect parent = p ? rectOf(p->object()) : fullScreen();
+    placeIn(p ? rectOf(p->object()) : fullScreen(), scale, out, pivotPos);
+}
+
+void UIRect::placeIn(const ScreenRect& parent, float scale, ScreenRect& out, Vec2& pivotPos) const {
     Vec2 aMin = parent.min + parent.size() * anchorMin;
     Vec2 aMax = parent.min + parent.size() * anchorMax;
     Vec2 size = (aMax - aMin) + sizeDelta * scale;
     pivotPos = aMin + (aMax - aMin) * pivot + anchoredPosition * scale;
     out.min = pivotPos - size * pivot;
     out.max = out.min + size;
+}
+
+ScreenRect UIRect::rectIn(const ScreenRect& parent, float scale) const {
+    ScreenRect r;
+    Vec2 pv;
+    placeIn(parent, scale, r, pv);
+    return r;
 }
 
 ScreenRect UIRect::rect() const {

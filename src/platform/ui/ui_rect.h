@@ -42,6 +42,9 @@ public:
 
     // The rectangle in screen pixels, from the parent chain up to the canvas.
     ScreenRect rect() const;
+    // rect() of an object that is not a root canvas, from its parent's rectangle `parent` and
+    // `scale` (its scaleFactor()) already known: for walks that hand rectangles down a tree.
+    ScreenRect rectIn(const ScreenRect& parent, float scale) const;
     // The pivot's position in screen pixels.
     Vec2 pivotPosition() const;
     // A screen point in this rectangle's own space: reference pixels from the pivot.
@@ -64,6 +67,8 @@ public:
 private:
     // The placement maths shared by rect() and the conversions.
     void place(ScreenRect& out, Vec2& pivotPos, float& scale) const;
+    // The placement inside a known parent rectangle at a known scale.
+    void placeIn(const ScreenRect& parent, float scale, ScreenRect& out, Vec2& pivotPos) const;
 };
 
 }  // namespace vp

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <typeinfo>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/object.h"
 #include "platform/engine/transform.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/raw_image.h"
 
 namespace vp::window {
@@ -18,82 +20,229 @@ bool sortsOnItsOwn(const Canvas* canvas) {
     return canvas->live() && (canvas->isRootCanvas() || canvas->overrideSorting);
 }
 
-float scaleOf(const SceneObject* object) {
-    if (const UIRect* r = object->getComponent<UIRect>()) return r->scaleFactor();
-    const Canvas* canvas = Canvas::of(object);
-    return canvas ? canvas->scaleFactor() : 1.0f;
+// What a component is to the draw list, as bits.
+enum PartKind : uint8_t {
+    kCanvasPart = 1,
+    kGroupPart = 2,
+    kRectPart = 4,
+    kElementPart = 8,
+    kTextPart = 16,
+    kImagePart = 32,
+    kRawImagePart = 64,
+};
+
+// The kind of a component, worked out once per concrete type and then looked up: a UI tree
+// holds only a handful of types, so a short list beats casting every component every frame.
+uint8_t kindOf(const Component& component) {
+    thread_local std::vector<std::pair<const std::type_info*, uint8_t>> known;
+    const std::type_info* type = &typeid(component);
+    for (const auto& [t, kind] : known)
+        if (t == type) return kind;
+    const Component* c = &component;
+    uint8_t kind = 0;
+    if (dynamic_cast<const Canvas*>(c)) kind |= kCanvasPart;
+    if (dynamic_cast<const CanvasGroup*>(c)) kind |= kGroupPart;
+    if (dynamic_cast<const UIRect*>(c)) kind |= kRectPart;
+    if (dynamic_cast<const UIElement*>(c)) kind |= kElementPart;
+    if (dynamic_cast<const Text*>(c)) kind |= kTextPart;
+    if (dynamic_cast<const Image*>(c)) kind |= kImagePart;
+    if (dynamic_cast<const RawImage*>(c)) kind |= kRawImagePart;
+    known.emplace_back(type, kind);
+    return kind;
 }
 
-// The list is refilled in place: entries past the old end are added, the rest are reset and
-// keep their strings' storage, so a steady frame allocates nothing.
-UiDrawItem& nextItem(std::vector<UiDrawItem>& out, size_t& used) {
-    if (used == out.size()) out.emplace_back();
-    UiDrawItem& item = out[used++];
-    item.kind = UiDrawKind::Quad;
-    item.texture.clear();
-    item.filled = false;
-    item.fillMethod = FillMethod::Horizontal;
-    item.fillAmount = 1.0f;
-    item.fillOrigin = 0;
-    item.fillClockwise = true;
-    item.cornerRadius = 0.0f;
-    item.text.clear();
-    item.pixelSize = 0;
-    item.bold = false;
-    item.mono = false;
-    item.alignment = TextAnchor::UpperLeft;
-    return item;
-}
+// The enabled canvas groups over the object being visited, one frame per object that has any,
+// nearest last; an element's alpha folds them nearest first, in the order CanvasGroup::stateOf
+// does, so the product is the same to the last bit.
+class GroupStack {
+public:
+    void clear() {
+        alphas_.clear();
+        frames_.clear();
+    }
+    // How many objects with groups are on the stack.
+    size_t depth() const { return frames_.size(); }
+    // Adds one enabled group of the object whose visit began at `depthAtObject`.
+    void add(const CanvasGroup& group, size_t depthAtObject) {
+        if (frames_.size() == depthAtObject) frames_.push_back({alphas_.size(), false});
+        alphas_.push_back(std::clamp(group.alpha, 0.0f, 1.0f));
+        frames_.back().stop = frames_.back().stop || group.ignoreParentGroups;
+    }
+    // Drops the frames above `depth`.
+    void popTo(size_t depth) {
+        if (frames_.size() <= depth) return;
+        alphas_.resize(frames_[depth].begin);
+        frames_.resize(depth);
+    }
+    // The combined alpha over the current object.
+    float alpha() const {
+        float a = 1.0f;
+        for (size_t f = frames_.size(); f-- > 0;) {
+            const size_t end = f + 1 < frames_.size() ? frames_[f + 1].begin : alphas_.size();
+            for (size_t i = frames_[f].begin; i < end; ++i) a *= alphas_[i];
+            if (frames_[f].stop) break;
+        }
+        return a;
+    }
 
-void emit(const SceneObject* object, std::vector<UiDrawItem>& out, size_t& used) {
-    for (const auto& component : object->components()) {
-        const auto* element = dynamic_cast<const UIElement*>(component.get());
-        if (!element || !component->alive() || !element->live()) continue;
-        Color colour = element->drawColor();
-        if (colour.a <= 0.0f) continue;
-        const auto* text = dynamic_cast<const Text*>(element);
-        if (text && text->text.empty()) continue;
-        const size_t start = used;
-        UiDrawItem& item = nextItem(out, used);
-        item.rect = element->rect();
-        item.colour = colour;
-        if (text) {
-            item.kind = UiDrawKind::Text;
-            item.text = text->text;
-            item.pixelSize = std::max(1, static_cast<int>(std::lround(text->fontSize * scaleOf(object))));
-            item.bold = text->bold;
-            item.mono = text->font.find("Mono") != std::string::npos;
-            item.alignment = text->alignment;
-        } else if (const auto* image = dynamic_cast<const Image*>(element)) {
-            if (image->sprite) item.texture = image->sprite->texturePath;
-            item.filled = image->type == ImageType::Filled;
-            item.fillMethod = image->fillMethod;
-            item.fillAmount = image->fill();
-            item.fillOrigin = image->fillOrigin;
-            item.fillClockwise = image->fillClockwise;
-            if (item.filled && item.fillAmount <= 0.0f) {
-                used = start;
-                continue;
-            }
-            Vec2 screen = Canvas::screenSize();
-            Vec2 size = item.rect.size();
-            bool coversScreen = size.x >= screen.x && size.y >= screen.y;
-            bool radial = item.filled && item.fillMethod == FillMethod::Radial360;
-            if (item.texture.empty() && !coversScreen && !radial)
-                item.cornerRadius = std::min(kCornerRadius * scaleOf(object), std::min(size.x, size.y) * 0.5f);
-        } else if (const auto* raw = dynamic_cast<const RawImage*>(element)) {
-            item.texture = raw->texture;
+private:
+    struct Frame {
+        size_t begin;  // first of the object's alphas
+        bool stop;     // a group of the object ignores the groups above
+    };
+    std::vector<float> alphas_;
+    std::vector<Frame> frames_;
+};
+
+// Walks each sorting canvas's tree once, handing every object's rectangle down to its children
+// and keeping the canvas groups above it on a stack, so no element climbs its parent chain.
+class ListBuilder {
+public:
+    // Refills `out` with the trees of `canvases`, in that order.
+    void build(const std::vector<Canvas*>& canvases, std::vector<UiDrawItem>& out) {
+        out_ = &out;
+        used_ = 0;
+        screen_ = Canvas::screenSize();
+        for (const Canvas* canvas : canvases) drawTree(*canvas);
+        out.resize(used_);
+        out_ = nullptr;
+    }
+
+private:
+    struct Element {
+        const UIElement* element;
+        uint8_t kind;
+    };
+
+    void drawTree(const Canvas& canvas) {
+        const SceneObject* top = canvas.object();
+        group_ = &canvas;
+        // One root decides the scale of every object under this canvas.
+        const Canvas* nearest = Canvas::of(top);
+        scale_ = nearest ? nearest->scaleFactor() : 1.0f;
+        groups_.clear();
+        pushGroupsAbove(*top);
+        visit(*top, nullptr);
+    }
+
+    // The groups of the objects above `object`, outermost first.
+    void pushGroupsAbove(const SceneObject& object) {
+        chain_.clear();
+        for (const Transform* p = object.transform().parent(); p; p = p->parent()) chain_.push_back(p->object());
+        for (auto it = chain_.rbegin(); it != chain_.rend(); ++it) {
+            const size_t depth = groups_.depth();
+            for (const auto& component : (*it)->components())
+                if (component->alive() && (kindOf(*component) & kGroupPart)) addGroup(*component, depth);
         }
     }
-}
 
-void walk(const SceneObject* object, const Canvas* group, std::vector<UiDrawItem>& out, size_t& used) {
-    if (!object->activeInHierarchy()) return;
-    const Canvas* own = object->getComponent<Canvas>();
-    if (own && own != group && own->live() && own->overrideSorting) return;  // drawn as its own group
-    emit(object, out, used);
-    for (const Transform* child : object->transform().children()) walk(child->object(), group, out, used);
-}
+    void addGroup(const Component& component, size_t depth) {
+        const auto& group = static_cast<const CanvasGroup&>(component);
+        if (group.enabled()) groups_.add(group, depth);
+    }
+
+    // Draws `object` and its subtree; `parentRect` is the parent's rectangle, nullptr at the top
+    // of a canvas's tree.
+    void visit(const SceneObject& object, const ScreenRect* parentRect) {
+        if (!object.activeInHierarchy()) return;
+        const Canvas* firstCanvas = nullptr;
+        const UIRect* ownRect = nullptr;
+        const size_t depth = groups_.depth();
+        const size_t firstElement = elements_.size();
+        for (const auto& component : object.components()) {
+            if (!component->alive()) continue;
+            const uint8_t kind = kindOf(*component);
+            if ((kind & kCanvasPart) && !firstCanvas) firstCanvas = static_cast<const Canvas*>(component.get());
+            if ((kind & kRectPart) && !ownRect) ownRect = static_cast<const UIRect*>(component.get());
+            if (kind & kGroupPart) addGroup(*component, depth);
+            if (kind & kElementPart) elements_.push_back({static_cast<const UIElement*>(component.get()), kind});
+        }
+        const bool ownGroup = firstCanvas && firstCanvas != group_ && firstCanvas->live() && firstCanvas->overrideSorting;
+        if (!ownGroup) {  // else drawn as its own group
+            const ScreenRect rect = !parentRect ? UIRect::rectOf(&object)
+                                    : ownRect   ? ownRect->rectIn(*parentRect, scale_)
+                                                : *parentRect;
+            if (elements_.size() > firstElement) {
+                const float alpha = groups_.alpha();
+                for (size_t i = firstElement; i < elements_.size(); ++i)
+                    emit(*elements_[i].element, elements_[i].kind, rect, alpha);
+            }
+            elements_.resize(firstElement);
+            for (const Transform* child : object.transform().children()) visit(*child->object(), &rect);
+        }
+        elements_.resize(firstElement);
+        groups_.popTo(depth);
+    }
+
+    void emit(const UIElement& element, uint8_t kind, const ScreenRect& rect, float groupAlpha) {
+        if (!element.live()) return;
+        const Color colour = element.drawColorIn(groupAlpha);
+        if (colour.a <= 0.0f) return;
+        if (kind & kTextPart) {
+            const auto& text = static_cast<const Text&>(element);
+            if (text.text.empty()) return;
+            UiDrawItem& item = nextItem(rect, colour);
+            item.kind = UiDrawKind::Text;
+            item.text = text.text;
+            item.pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * scale_)));
+            item.bold = text.bold;
+            item.mono = text.font.find("Mono") != std::string::npos;
+            item.alignment = text.alignment;
+        } else if (kind & kImagePart) {
+            const auto& image = static_cast<const Image&>(element);
+            const bool filled = image.type == ImageType::Filled;
+            const float amount = image.fill();
+            if (filled && amount <= 0.0f) return;
+            UiDrawItem& item = nextItem(rect, colour);
+            if (image.sprite) item.texture = image.sprite->texturePath;
+            item.filled = filled;
+            item.fillMethod = image.fillMethod;
+            item.fillAmount = amount;
+            item.fillOrigin = image.fillOrigin;
+            item.fillClockwise = image.fillClockwise;
+            const Vec2 size = rect.size();
+            const bool coversScreen = size.x >= screen_.x && size.y >= screen_.y;
+            const bool radial = filled && item.fillMethod == FillMethod::Radial360;
+            if (item.texture.empty() && !coversScreen && !radial)
+                item.cornerRadius = std::min(kCornerRadius * scale_, std::min(size.x, size.y) * 0.5f);
+        } else {
+            UiDrawItem& item = nextItem(rect, colour);
+            if (kind & kRawImagePart) item.texture = static_cast<const RawImage&>(element).texture;
+        }
+    }
+
+    // The next entry, reset to a plain quad: the list is refilled in place, entries past the old
+    // end are added and the rest keep their strings' storage, so a steady frame allocates nothing.
+    UiDrawItem& nextItem(const ScreenRect& rect, Color colour) {
+        if (used_ == out_->size()) out_->emplace_back();
+        UiDrawItem& item = (*out_)[used_++];
+        item.kind = UiDrawKind::Quad;
+        item.rect = rect;
+        item.colour = colour;
+        item.texture.clear();
+        item.filled = false;
+        item.fillMethod = FillMethod::Horizontal;
+        item.fillAmount = 1.0f;
+        item.fillOrigin = 0;
+        item.fillClockwise = true;
+        item.cornerRadius = 0.0f;
+        item.text.clear();
+        item.pixelSize = 0;
+        item.bold = false;
+        item.mono = false;
+        item.alignment = TextAnchor::UpperLeft;
+        return item;
+    }
+
+    std::vector<UiDrawItem>* out_ = nullptr;
+    size_t used_ = 0;
+    Vec2 screen_;
+    const Canvas* group_ = nullptr;  // the sorting canvas being drawn
+    float scale_ = 1.0f;             // its screen pixels per reference pixel
+    GroupStack groups_;
+    std::vector<Element> elements_;  // the current object's elements (a stack over the walk)
+    std::vector<const SceneObject*> chain_;
+};
 
 }  // namespace
 
@@ -110,9 +259,8 @@ void buildUiDrawList(std::vector<UiDrawItem>& out) {
     std::stable_sort(groups.begin(), groups.end(), [](const Canvas* a, const Canvas* b) {
         return a->effectiveSortOrder() < b->effectiveSortOrder();
     });
-    size_t used = 0;
-    for (const Canvas* canvas : groups) walk(canvas->object(), canvas, out, used);
-    out.resize(used);
+    thread_local ListBuilder builder;
+    builder.build(groups, out);
 }
 
 void appendQuadTriangles(const UiDrawItem& item, std::vector<UiVertex>& out) {
