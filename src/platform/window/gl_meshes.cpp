@@ -78,10 +78,12 @@ MeshData buildMesh(MeshPrimitive kind, int level) {
             break;
         }
         case MeshPrimitive::Capsule: {
-            // Radius 0.5, height 2: two half-spheres joined by a cylinder.
+            // Radius 0.5, height 2: two half-spheres joined by a cylinder. At the coarsest level
+            // (parts a few pixels wide) each cap is a single step, a low cone.
             std::vector<ProfilePoint> p;
-            arc(p, 0.5f, -0.5f, -half, 0.0f, std::max(2, segments / 4));
-            arc(p, 0.5f, 0.5f, 0.0f, half, std::max(2, segments / 4));
+            const int capSteps = level >= kDetailLevels - 1 ? 1 : std::max(2, segments / 4);
+            arc(p, 0.5f, -0.5f, -half, 0.0f, capSteps);
+            arc(p, 0.5f, 0.5f, 0.0f, half, capSteps);
             lathe(m, p, segments);
             break;
         }

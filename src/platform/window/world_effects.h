@@ -46,7 +46,7 @@ void appendBlobShadowDiscs(const MeshRenderer& renderer, std::vector<ShadowDisc>
 // planes have level 0 only.
 inline constexpr int kDetailLevels = 4;
 // Segments around the axis at each level (spheres have half as many rings, capsules a quarter
-// per cap, at least two).
+// per cap, at least two, and one at the coarsest level).
 inline constexpr int kDetailSegments[kDetailLevels] = {32, 16, 10, 6};
 
 // The coarsest level of `mesh` whose outline stays within a pixel of the true circle for a
