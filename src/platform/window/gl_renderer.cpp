@@ -229,8 +229,11 @@ struct GlRenderer::State {
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
-        glClearColor(0.169f, 0.184f, 0.2f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // Each camera clears its own picture: the screen needs a clear of its own only when none draws on it.
+        if (onScreen.empty()) {
+            glClearColor(0.169f, 0.184f, 0.2f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
         for (Camera* c : onScreen) drawCamera(*c, width, height);
         glBindVertexArray(0);
         lit = plainLit;
