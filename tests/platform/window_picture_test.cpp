@@ -190,6 +190,27 @@ TEST_F(WindowPictureTest, MinimapCameraDrawsIntoTheTextureItsRawImageShows) {
     EXPECT_LT(onScreen[2], 80);
 }
 
+TEST_F(WindowPictureTest, CamerasDrawOnlyTheLayersOfTheirCullingMask) {
+    Camera* camera = topCamera();
+    shape(MeshPrimitive::Plane, {0, 0, 0}, {2, 1, 2}, {0.9f, 0.9f, 0.9f, 1});
+    MeshRenderer* marker = shape(MeshPrimitive::Box, {0, 0.5f, 0}, {1, 1, 1}, {0.9f, 0.1f, 0.1f, 1});
+    marker->blobShadow = true;
+    marker->object()->layer = kLayerMapMarker;
+    Rgb all = drawAndRead();
+    EXPECT_GT(all[0], all[1] + 60) << "every layer by default: the red box shows";
+    const float besideTheBox = 0.58f;  // off the box, inside its shadow's widest ring
+    const Rgb shadowed = drawAndRead(besideTheBox);
+
+    camera->cullingMask = ~layerBit(kLayerMapMarker);
+    Rgb masked = drawAndRead();
+    EXPECT_NEAR(masked[0], masked[1], 12) << "the floor shows where the box was left out";
+    EXPECT_GT(drawAndRead(besideTheBox)[1], shadowed[1] + 15) << "its blob shadow goes with it";
+
+    camera->cullingMask = layerBit(kLayerMapMarker);
+    Rgb only = drawAndRead(1.5f);
+    EXPECT_LT(only[1], 40) << "a mask of the marker's layer alone leaves the floor out";
+}
+
 TEST_F(WindowPictureTest, BrightenShaderScalesThePictureByTheGlobalBrightness) {
     Camera* camera = topCamera();
     shape(MeshPrimitive::Plane, {0, 0, 0}, {2, 1, 2}, {0.3f, 0.3f, 0.3f, 1});
