@@ -47,7 +47,7 @@ protected:
     CameraView sight;
 };
 
-TEST_F(WindowRenderDetailTest, RoundPartsGetTheCoarsestDetailThatKeepsTheirOutlineWithinAPixel) {
+TEST_F(WindowRenderDetailTest, RoundPartsGetTheCoarsestDetailThatKeepsTheirOutlineWithinTheTolerance) {
     struct Case {
         MeshPrimitive mesh;
         float pixels;
@@ -61,15 +61,15 @@ TEST_F(WindowRenderDetailTest, RoundPartsGetTheCoarsestDetailThatKeepsTheirOutli
     for (const Case& c : cases)
         EXPECT_EQ(window::detailLevel(c.mesh, c.pixels), c.level) << c.pixels << " px";
 
-    // Across the whole range: the level chosen misses the circle by a pixel at most, and the
-    // next coarser one would miss it by more.
+    // Across the whole range: the level chosen misses the circle by the tolerance at most, and
+    // the next coarser one would miss it by more.
     auto miss = [](int level, float pixels) {
         return pixels * 0.5f * (1.0f - std::cos(3.14159265f / static_cast<float>(kDetailSegments[level])));
     };
     for (float px = 1; px < 400; px += 3.7f) {
         int level = window::detailLevel(MeshPrimitive::Sphere, px);
-        if (level > 0) EXPECT_LE(miss(level, px), 1.0f) << px;
-        if (level < window::kDetailLevels - 1) EXPECT_GT(miss(level + 1, px), 1.0f) << px;
+        if (level > 0) EXPECT_LE(miss(level, px), window::kOutlineTolerance) << px;
+        if (level < window::kDetailLevels - 1) EXPECT_GT(miss(level + 1, px), window::kOutlineTolerance) << px;
     }
 }
 

@@ -83,7 +83,7 @@ int detailLevel(MeshPrimitive mesh, float pixels) {
     const float radius = std::max(0.0f, pixels) * 0.5f;
     for (int level = kDetailLevels - 1; level > 0; --level) {
         float miss = radius * (1.0f - std::cos(3.14159265f / static_cast<float>(kDetailSegments[level])));
-        if (miss <= 1.0f) return level;
+        if (miss <= kOutlineTolerance) return level;
     }
     return 0;
 }

@@ -49,8 +49,12 @@ inline constexpr int kDetailLevels = 4;
 // per cap, at least two, and one at the coarsest level).
 inline constexpr int kDetailSegments[kDetailLevels] = {32, 16, 10, 6};
 
-// The coarsest level of `mesh` whose outline stays within a pixel of the true circle for a
-// round part `pixels` wide on screen.
+// How far, in pixels, a round part's polygon outline may fall inside its true circle: the
+// low-poly look shows a facet or two on the largest parts.
+inline constexpr float kOutlineTolerance = 1.5f;
+
+// The coarsest level of `mesh` whose outline stays within kOutlineTolerance pixels of the true
+// circle for a round part `pixels` wide on screen.
 int detailLevel(MeshPrimitive mesh, float pixels);
 
 // The radius of the smallest sphere around the unit primitive `mesh`, centred on its origin.
