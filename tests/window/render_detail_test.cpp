@@ -82,6 +82,11 @@ TEST_F(WindowRenderDetailTest, PlacementCullsByFrustumAndSizesByDistance) {
     EXPECT_TRUE(place(MeshPrimitive::Box, {30, 0, 10}, Vec3(1, 1, 40)).visible)
         << "a long wall whose centre is outside but whose end is inside";
 
+    // Parts too small to colour a pixel are left out; a thin part is kept by its length.
+    EXPECT_TRUE(place(MeshPrimitive::Sphere, {0, 0, 15}, Vec3(0.03f)).visible) << "an eye across a room";
+    EXPECT_FALSE(place(MeshPrimitive::Sphere, {0, 0, 60}, Vec3(0.03f)).visible) << "an eye far down a corridor";
+    EXPECT_TRUE(place(MeshPrimitive::Box, {0, 0, 60}, {0.03f, 3, 0.03f}).visible) << "a bar, thin but tall";
+
     // Nearer is finer: the same sphere at growing distances never gets more detail.
     int last = 0;
     for (float z : {2.0f, 5.0f, 15.0f, 40.0f, 120.0f}) {

@@ -139,6 +139,11 @@ MeshPlacement placeMesh(MeshPrimitive mesh, const Mat4& model, const CameraView&
 MeshPlacement placeMesh(MeshPrimitive mesh, const MeshBounds& b, const CameraView& camera, const Frustum& frustum) {
     MeshPlacement out;
     if (!frustum.touchesSphere(b.centre, b.reach)) return out;
+    // Clip w grows with the distance in perspective and is 1 in an orthographic view; too near
+    // the eye to tell, the part counts as large.
+    const float w = (camera.viewProjection * glm::vec4(b.centre, 1.0f)).w;
+    const float pixelsPerUnit = w > 1e-3f ? camera.projection[1][1] / w * 0.5f * static_cast<float>(camera.height) : 0;
+    if (w > 1e-3f && 2.0f * b.reach * pixelsPerUnit < kSmallestVisiblePixels) return out;
     out.visible = true;
     const float depth = (camera.view * glm::vec4(b.centre, 1.0f)).z;
     // Back faces can be skipped unless the near plane cuts the shape open.
@@ -148,11 +153,9 @@ MeshPlacement placeMesh(MeshPrimitive mesh, const MeshBounds& b, const CameraVie
         out.level = kDetailLevels - 1;
         return out;
     }
-    const float w = (camera.viewProjection * glm::vec4(b.centre, 1.0f)).w;
     // Too near the eye to tell: the finest.
     if (w <= 1e-3f) return out;
-    const float pixels = b.across * camera.projection[1][1] / w * 0.5f * static_cast<float>(camera.height);
-    out.level = detailLevel(mesh, pixels);
+    out.level = detailLevel(mesh, b.across * pixelsPerUnit);
     return out;
 }
 

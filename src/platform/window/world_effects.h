@@ -53,6 +53,10 @@ inline constexpr int kDetailSegments[kDetailLevels] = {32, 16, 10, 6};
 // low-poly look shows a facet or two on the largest parts.
 inline constexpr float kOutlineTolerance = 1.5f;
 
+// Parts whose bounding sphere is narrower than this many pixels on screen are left out: they
+// could colour a pixel at most.
+inline constexpr float kSmallestVisiblePixels = 1.0f;
+
 // The coarsest level of `mesh` whose outline stays within kOutlineTolerance pixels of the true
 // circle for a round part `pixels` wide on screen.
 int detailLevel(MeshPrimitive mesh, float pixels);
@@ -100,8 +104,9 @@ struct MeshBounds {
 
 // The bounds of primitive `mesh` with world matrix `model`.
 MeshBounds meshBounds(MeshPrimitive mesh, const Mat4& model);
-// Where a primitive with world matrix `model` lands for `camera`: culled by its bounding sphere,
-// its detail from the on-screen width of its round cross-section (the coarsest into a texture).
+// Where a primitive with world matrix `model` lands for `camera`: culled by its bounding sphere
+// (outside the frustum, or narrower than kSmallestVisiblePixels), its detail from the on-screen
+// width of its round cross-section (the coarsest into a texture).
 MeshPlacement placeMesh(MeshPrimitive mesh, const Mat4& model, const CameraView& camera, const Frustum& frustum);
 // The same from bounds worked out before.
 MeshPlacement placeMesh(MeshPrimitive mesh, const MeshBounds& bounds, const CameraView& camera,
