@@ -190,6 +190,22 @@ TEST_F(WindowPictureTest, MinimapCameraDrawsIntoTheTextureItsRawImageShows) {
     EXPECT_LT(onScreen[2], 80);
 }
 
+TEST_F(WindowPictureTest, AMinimapShownAgainShowsTheWorldAsItIsNow) {
+    ASSERT_TRUE(loadFixture("window/minimap.json"));
+    EXPECT_GT(drawAndReadAt(60, 60)[0], 180) << "the crate in the middle of the map";
+    // Hidden, nobody sees the map; the crate moves away meanwhile.
+    SceneObject* map = engine().find("Hud/Map");
+    ASSERT_NE(map, nullptr);
+    map->setActive(false);
+    drawAndReadAt(60, 60);
+    engine().find("Crate")->transform().setLocalPosition({0, 0, 50});
+    drawAndReadAt(60, 60);
+    map->setActive(true);
+    Rgb now = drawAndReadAt(60, 60);
+    EXPECT_LT(now[0], 60) << "the first frame it shows again has the crate gone";
+    EXPECT_GT(now[2], 120);
+}
+
 TEST_F(WindowPictureTest, CamerasDrawOnlyTheLayersOfTheirCullingMask) {
     Camera* camera = topCamera();
     shape(MeshPrimitive::Plane, {0, 0, 0}, {2, 1, 2}, {0.9f, 0.9f, 0.9f, 1});

@@ -203,8 +203,15 @@ struct GlRenderer::State {
         return stored.framebuffer ? &stored : nullptr;
     }
 
-    // Cameras with a target texture first, each into its own picture, then the screen's cameras.
-    void drawCameras(int width, int height) {
+    // Whether this frame's UI (its list, or the overlay) shows the picture named `name`.
+    bool onShow(const std::string& name, const std::vector<UiDrawItem>& overlay) const {
+        auto shows = [&](const UiDrawItem& item) { return item.kind == UiDrawKind::Quad && item.texture == name; };
+        return std::any_of(uiItems.begin(), uiItems.end(), shows) || std::any_of(overlay.begin(), overlay.end(), shows);
+    }
+
+    // Cameras with a target texture first, each into its own picture (when the UI shows it: a
+    // hidden minimap costs nothing), then the screen's cameras.
+    void drawCameras(int width, int height, const std::vector<UiDrawItem>& overlay) {
         onScreen.clear();
         collectParts(MeshRenderer::liveRenderers());
         glEnable(GL_DEPTH_TEST);
@@ -221,6 +228,7 @@ struct GlRenderer::State {
                 onScreen.push_back(c);
                 continue;
             }
+            if (!onShow(c->targetTexture, overlay)) continue;
             const RenderTarget* t = target(c->targetTexture);
             if (!t) continue;
             glBindFramebuffer(GL_FRAMEBUFFER, t->framebuffer);
@@ -547,7 +555,6 @@ struct GlRenderer::State {
         glActiveTexture(GL_TEXTURE0);
         glBindVertexArray(uiVao);
         batchTexture = white;
-        buildUiDrawList(uiItems);
         for (const UiDrawItem& item : uiItems) drawItem(item);
         Fader& f = fader();
         if (f.alpha() > 0.0f) {
@@ -705,7 +712,9 @@ void GlRenderer::draw(int width, int height, const std::vector<UiDrawItem>& over
     glViewport(0, 0, width, height);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    s.drawCameras(width, height);
+    // The UI's list first: it tells which render targets are on show this frame.
+    buildUiDrawList(s.uiItems);
+    s.drawCameras(width, height, overlay);
     s.drawUi(width, height, overlay);
     s.texts.dropStale(s.frame);
 }
