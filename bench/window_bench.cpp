@@ -2,7 +2,7 @@
 // building plus submitting the whole picture: cameras, meshes, UI, texts, fader), a test
 // scene of a hundred lit objects and a dozen characters built of primitive parts with blob
 // shadows and a particle effect, with and without the night-vision post pass, and each story
-// level as the story scene loads it (its props, characters, HUD and cameras).
+// level in play as the story scene loads it (its props, characters, HUD, minimap and cameras).
 // The GPU's own work is kept out: glFinish runs outside the timed part. Needs a display; run
 // under a virtual one: xvfb-run -a -s "-screen 0 1280x720x24" vorthane_bench --benchmark_filter=Window
 // Without a display the benchmarks report an error and skip.
@@ -29,6 +29,7 @@
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/ui/button.h"
 #include "platform/window/gl_renderer.h"
 #include "platform/window/ui_draw_list.h"
 #include "shell/level_selection.h"
@@ -198,7 +199,8 @@ void BM_WindowYardFrameSubmit(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowYardFrameSubmit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The story scene with level `level` chosen, its frame systems running, settled for half a second.
+// The story scene with level `level` chosen, its frame systems running, the objective read and
+// closed, and play under way for two seconds: the HUD and the minimap as the player sees them.
 bool loadStoryLevel(int level) {
     vp::Physics::resetSettings();
     vp::installPhysics();
@@ -206,6 +208,10 @@ bool loadStoryLevel(int level) {
     vorthane::LevelSelection::levelNumber = level;
     if (!vp::scenes().init(VORTHANE_CONTENT_DIR) || !vp::scenes().loadNow(kStoryScene)) return false;
     for (int i = 0; i < 30; ++i) vp::engine().frame(1.0 / 60.0);
+    vp::SceneObject* ok = vp::engine().find("Canvas/ObjectivePanel/Box/ObjectiveOk");
+    auto* button = ok ? ok->getComponent<vp::Button>() : nullptr;
+    if (!button || !button->click()) return false;
+    for (int i = 0; i < 120; ++i) vp::engine().frame(1.0 / 60.0);
     return true;
 }
 
