@@ -1,5 +1,6 @@
-// What the story's two cameras draw of a character: the follow camera its body and never its map
-// marker, the minimap its marker and never its body, whichever parts the templates add.
+// What the story's two cameras draw: the follow camera a character's body and never its map
+// marker, the minimap its marker and never its body, whichever parts the templates add; the
+// map shows walls and floors and leaves the furnishings out.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -53,6 +54,25 @@ TEST_F(MinimapLayersTest, CharactersShowTheirBodiesToTheFollowCameraAndTheirMark
         }
         EXPECT_EQ(markers, 1);
         EXPECT_GE(bodyParts, 15);
+    }
+}
+
+TEST_F(MinimapLayersTest, TheMapShowsWallsAndFloorsButNotTheFurnishings) {
+    const int32_t follow = maskOf("FollowCamera"), map = maskOf("MinimapCamera");
+    struct Case {
+        const char* prop;
+        bool onTheMap;
+    };
+    for (const Case& c : {Case{"PropWall", true}, Case{"PropFloorTile", true}, Case{"PropCellBars", true},
+                          Case{"PropBunk", false}, Case{"PropLamp", false}, Case{"Prop8WeaponRack", false}}) {
+        SCOPED_TRACE(c.prop);
+        vp::SceneObject* root = vp::resources().loadTemplate(c.prop);
+        ASSERT_NE(root, nullptr);
+        for (vp::MeshRenderer* r : root->getComponentsInChildren<vp::MeshRenderer>(true)) {
+            const int32_t layer = vp::layerBit(r->object()->layer);
+            EXPECT_TRUE(follow & layer) << r->object()->name << ": the follow camera shows every prop";
+            EXPECT_EQ(static_cast<bool>(map & layer), c.onTheMap) << r->object()->name;
+        }
     }
 }
 

@@ -7,7 +7,7 @@ namespace vp {
 namespace {
 constexpr std::array<std::string_view, kLayerCount> kLayerNames = {
     "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "",
-    "Player", "Enemy", "Trigger", "Ground", "Projectile", "Character Body", "Map Marker", "",
+    "Player", "Enemy", "Trigger", "Ground", "Projectile", "Character Body", "Map Marker", "Detail",
     "", "", "", "", "", "", "", "",
     "", "", "", "", "", "", "", ""};
 }  // namespace

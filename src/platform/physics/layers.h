@@ -24,6 +24,7 @@ enum LayerNumber : int {
     kLayerProjectile = 12,  // thrown and fired objects
     kLayerCharacterBody = 13,  // the parts a character is drawn with: the minimap leaves them out
     kLayerMapMarker = 14,      // what the minimap alone shows (a character's marker)
+    kLayerDetail = 15,         // furnishings without colliders: the minimap leaves them out
 };
 
 // A mask with every layer's bit set.
