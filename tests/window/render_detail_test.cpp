@@ -3,7 +3,9 @@
 // particles and labels are tested with against the scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -138,6 +140,39 @@ TEST_F(WindowRenderDetailTest, SpritesAreHiddenBehindWallsButShowWholeOnThem) {
         EXPECT_GT(d, -1.0f);
         EXPECT_LT(d, sceneDepth({0, 0, 0.31f}));
     }
+}
+
+TEST(WindowBoxFacesTest, ABoxSendsDownExactlyTheFacesWhoseOuterSideTheEyeIsOn) {
+    // The unit box's faces in mesh order, as centres and outward normals of its own space.
+    const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    struct Case {
+        Vec3 at, euler, scale;
+        glm::vec4 eye;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {0, 0, 5, 1}},             // straight ahead: one face
+        {{0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {3, 3, 3, 1}},             // off a corner: three
+        {{2, 0, 9}, {0, 40, 0}, {4, 1, 0.5f}, {0, 1.7f, 0, 1}},      // a turned, stretched crate
+        {{-5, 1, 3}, {10, 200, 30}, {0.2f, 3, 1}, {1, 2, -4, 1}},
+        {{0, 1.5f, 0}, {0, 0, 0}, {10, 3, 0.3f}, {0, 1, 0, 0}},      // a wall seen from a map above
+        {{4, 0, 4}, {0, 30, 0}, {1, 1, 1}, {0.3f, 0.8f, -0.5f, 0}},  // an orthographic eye at a slant
+    };
+    for (const Case& c : cases) {
+        const Mat4 model = glm::translate(Mat4(1.0f), c.at) * glm::mat4_cast(Quat(glm::radians(c.euler))) *
+                           glm::scale(Mat4(1.0f), c.scale);
+        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+        const std::vector<int> faces = window::facesOfSet(window::boxFaceSet(normal, Vec3(model[3]), c.eye));
+        for (int f = 0; f < 6; ++f) {
+            const Vec3 centre = Vec3(model * glm::vec4(normals[f] * 0.5f, 1.0f));
+            const Vec3 outward = normal * normals[f];
+            const Vec3 towardsEye = c.eye.w > 0 ? Vec3(c.eye) - centre : Vec3(c.eye);
+            const bool facing = glm::dot(outward, towardsEye) > 1e-4f;
+            EXPECT_EQ(std::count(faces.begin(), faces.end(), f) == 1, facing) << "face " << f << " eye " << c.eye.x;
+        }
+        EXPECT_LE(faces.size(), 3u);
+    }
+    EXPECT_EQ(window::facesOfSet(window::boxFaceSet(glm::mat3(1.0f), Vec3(0), {0, 1, 0, 0})), std::vector<int>{2})
+        << "from straight above only the top: the sides are edge-on";
 }
 
 }  // namespace

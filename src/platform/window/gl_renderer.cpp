@@ -53,6 +53,7 @@ struct InstanceRun {
     int level;
     bool cull;
     size_t first, count;
+    uint32_t firstIndex = 0, indexCount = 0;  // a stretch of the mesh's indices; 0 count: all
 };
 
 // A visible renderer as every camera of the frame sees it, worked out once a frame.
@@ -99,6 +100,10 @@ struct GlRenderer::State {
     // Lists refilled for every camera, kept so a frame allocates nothing once they have grown.
     std::vector<MeshInstance> byMesh[kPrimitiveCount][kDetailLevels][2];  // opaque parts; [1] culled
     std::vector<MeshInstance> shadowsByLevel[kDetailLevels][2];
+    // Closed opaque boxes by the faces that can face the eye: each set is a stretch of the box
+    // mesh's indices after its own 36, so a box sends down three faces at most.
+    std::vector<MeshInstance> boxesByFaces[kBoxFaceSets];
+    uint32_t boxSetFirst[kBoxFaceSets] = {}, boxSetCount[kBoxFaceSets] = {};
     std::vector<std::pair<InstanceRun, MeshInstance>> translucent;     // in drawing order
     std::vector<MeshInstance> instances;
     std::vector<InstanceRun> opaqueRuns, shadowRuns, translucentRuns;
@@ -311,6 +316,7 @@ struct GlRenderer::State {
                 for (auto& list : perCull) list.clear();
         for (auto& perCull : shadowsByLevel)
             for (auto& list : perCull) list.clear();
+        for (auto& list : boxesByFaces) list.clear();
         translucent.clear();
         const Frustum frustum(camera.viewProjection);
         for (const FramePart& p : parts) {
@@ -318,6 +324,10 @@ struct GlRenderer::State {
             MeshPlacement at = placeMesh(p.mesh, p.bounds, camera, frustum);
             if (!at.visible) continue;
             MeshInstance inst = instanceOf(camera.viewProjection * p.model, p.normal, p.colour, p.strength, p.emission);
+            if (p.mesh == MeshPrimitive::Box && at.backFacesHidden && p.colour.a >= 1.0f) {
+                if (int set = boxFaceSet(p.normal, Vec3(p.model[3]), camera.eye)) boxesByFaces[set].push_back(inst);
+                continue;
+            }
             if (p.colour.a >= 1.0f) byMesh[static_cast<int>(p.mesh)][at.level][at.backFacesHidden].push_back(inst);
             else translucent.push_back({InstanceRun{p.mesh, at.level, at.backFacesHidden, 0, 1}, inst});
         }
@@ -345,6 +355,14 @@ struct GlRenderer::State {
             for (int k = 0; k < kPrimitiveCount; ++k)
                 for (int level = 0; level < kDetailLevels; ++level)
                     addRun(opaqueRuns, static_cast<MeshPrimitive>(k), level, cull, byMesh[k][level][cull]);
+        for (int set = 1; set < kBoxFaceSets; ++set) {
+            const size_t before = opaqueRuns.size();
+            addRun(opaqueRuns, MeshPrimitive::Box, 0, true, boxesByFaces[set]);
+            if (opaqueRuns.size() > before) {
+                opaqueRuns.back().firstIndex = boxSetFirst[set];
+                opaqueRuns.back().indexCount = boxSetCount[set];
+            }
+        }
         for (int cull = 0; cull < 2; ++cull)
             for (int level = 0; level < kDetailLevels; ++level)
                 addRun(shadowRuns, MeshPrimitive::Cylinder, level, cull, shadowsByLevel[level][cull]);
@@ -377,7 +395,9 @@ struct GlRenderer::State {
             const GpuMesh& mesh = asDiscs ? discMeshes[run.level] : meshFor(run.mesh, run.level);
             glBindVertexArray(mesh.vao);
             pointInstances(instanceVbo, run.first);
-            glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr,
+            const GLsizei indices = run.indexCount ? static_cast<GLsizei>(run.indexCount) : mesh.count;
+            glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT,
+                                    reinterpret_cast<const void*>(run.firstIndex * sizeof(uint32_t)),
                                     static_cast<GLsizei>(run.count));
         }
         if (culling) {
@@ -412,6 +432,10 @@ struct GlRenderer::State {
         sight.nearPlane = camera.nearClipPlane;
         sight.height = height;
         sight.intoTexture = !camera.targetTexture.empty();
+        const Mat4 toWorld = glm::inverse(sight.view);
+        // +Z is forward in camera space: an orthographic eye lies back along -Z.
+        sight.eye = camera.orthographic ? -toWorld[2] : toWorld[3];
+        sight.eye.w = camera.orthographic ? 0.0f : 1.0f;
         const Mat4& view = sight.view;
         const Mat4& projection = sight.projection;
         gatherInstances(sight, camera.cullingMask);
@@ -675,8 +699,23 @@ bool GlRenderer::init(bool es, const std::string& fontDir, const std::string& co
     for (MeshPrimitive kind : {MeshPrimitive::Box, MeshPrimitive::Sphere, MeshPrimitive::Capsule,
                                MeshPrimitive::Cylinder, MeshPrimitive::Plane}) {
         bool round = kind != MeshPrimitive::Box && kind != MeshPrimitive::Plane;
-        for (int level = 0; level < (round ? kDetailLevels : 1); ++level)
-            s.meshes[static_cast<int>(kind)][level] = upload(buildMesh(kind, level), s.instanceVbo);
+        for (int level = 0; level < (round ? kDetailLevels : 1); ++level) {
+            MeshData data = buildMesh(kind, level);
+            if (kind == MeshPrimitive::Box) {
+                // After the whole box, each face set's faces: six indices a face, in mesh order.
+                const std::vector<uint32_t> whole = data.indices;
+                for (int set = 0; set < kBoxFaceSets; ++set) {
+                    s.boxSetFirst[set] = static_cast<uint32_t>(data.indices.size());
+                    for (int face : facesOfSet(set))
+                        data.indices.insert(data.indices.end(), whole.begin() + face * 6, whole.begin() + face * 6 + 6);
+                    s.boxSetCount[set] = static_cast<uint32_t>(data.indices.size()) - s.boxSetFirst[set];
+                }
+                s.meshes[static_cast<int>(kind)][level] = upload(data, s.instanceVbo);
+                s.meshes[static_cast<int>(kind)][level].count = static_cast<GLsizei>(whole.size());
+                continue;
+            }
+            s.meshes[static_cast<int>(kind)][level] = upload(data, s.instanceVbo);
+        }
     }
     for (int level = 0; level < kDetailLevels; ++level) s.discMeshes[level] = upload(buildDisc(level), s.instanceVbo);
 

@@ -159,6 +159,27 @@ MeshPlacement placeMesh(MeshPrimitive mesh, const MeshBounds& b, const CameraVie
     return out;
 }
 
+int boxFaceSet(const glm::mat3& normal, Vec3 origin, glm::vec4 eye) {
+    // The inverse of the model's 3x3 is the transpose of its inverse-transpose; the eye in the
+    // box's own space tells which face planes it stands outside of.
+    const Vec3 local = glm::transpose(normal) * (Vec3(eye) - origin * eye.w);
+    int set = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float half = 0.5f * eye.w;
+        const int side = local[axis] > half ? 1 : -local[axis] > half ? 2 : 0;
+        set = set * 3 + side;
+    }
+    return set;
+}
+
+std::vector<int> facesOfSet(int set) {
+    std::vector<int> faces;
+    const int sides[3] = {set / 9 % 3, set / 3 % 3, set % 3};
+    for (int axis = 0; axis < 3; ++axis)
+        if (sides[axis]) faces.push_back(axis * 2 + (sides[axis] - 1));
+    return faces;
+}
+
 float spriteDepth(const Mat4& view, const Mat4& projection, Vec3 centre, float pull) {
     glm::vec4 eye = view * glm::vec4(centre, 1.0f);
     eye.z -= std::max(0.0f, pull);  // +Z is forward in camera space

@@ -91,7 +91,21 @@ struct CameraView {
     // A camera drawing into a texture (the minimap): every part at the coarsest detail and no
     // blob shadows, which a small map picture cannot show.
     bool intoTexture = false;
+    // Where the eye is, homogeneous: w 1 the camera's position (perspective), w 0 the direction
+    // towards an orthographic camera.
+    glm::vec4 eye{0, 0, 0, 1};
 };
+
+// ---- Faces of a box that can face the eye ------------------------------------------------
+
+// A set of the unit box's faces as a number 0..26: per axis none, plus or minus
+// (9 x + 3 y + z). The box mesh's faces run +X, -X, +Y, -Y, +Z, -Z.
+inline constexpr int kBoxFaceSets = 27;
+// The faces of a closed, unmirrored unit box (its model's inverse-transpose 3x3 `normal`, its
+// centre `origin`) whose outer side the eye is on: the only ones that can show. 0 when none.
+int boxFaceSet(const glm::mat3& normal, Vec3 origin, glm::vec4 eye);
+// The faces (0..5, in mesh order) of face set `set`.
+std::vector<int> facesOfSet(int set);
 
 // What placing a primitive needs of its world matrix, the same for every camera.
 struct MeshBounds {
