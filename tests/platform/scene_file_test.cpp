@@ -6,6 +6,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/physics/layers.h"
 #include "platform/reflect/registry.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/scene_file.h"
@@ -96,7 +97,7 @@ protected:
 TEST_F(SceneFileTest, FieldValuesOfEveryKindReachTheBehaviour) {
     SceneError error;
     ASSERT_TRUE(build(R"({"objects": [
-      {"name": "Marker"},
+      {"name": "Marker", "layer": "Character Body"},
       {"name": "Probe", "tag": "Enemy", "layer": "UI", "transform": {"position": [1, 2, 3], "rotation": [0, 90, 0]},
        "components": [{"type": "SceneProbe", "fields": {
          "label": "p", "count": 3, "speed": 2.5, "flag": true, "mood": "Chasing", "offset": [1, 0, -1],
@@ -111,6 +112,7 @@ TEST_F(SceneFileTest, FieldValuesOfEveryKindReachTheBehaviour) {
     auto* p = o->getComponent<SceneProbe>();
     EXPECT_EQ(o->tag, "Enemy");
     EXPECT_EQ(o->layer, 5);
+    EXPECT_EQ(engine().find("Marker")->layer, kLayerCharacterBody) << "the game's layers by name too";
     EXPECT_NEAR(o->transform().forward().x, 1, 1e-5);
     EXPECT_EQ(p->count, 3);
     EXPECT_FLOAT_EQ(p->speed, 2.5f);

@@ -9,6 +9,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/physics/layers.h"
 #include "platform/reflect/registry.h"
 #include "platform/scene/resources.h"
 
@@ -50,15 +51,6 @@ bool parseSceneJson(const std::string& text, const std::string& file, json& out,
 }
 
 namespace {
-
-// Built-in layer names; other layers are written by number.
-int layerFromName(const std::string& name) {
-    static const std::pair<const char*, int> kLayers[] = {
-        {"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4}, {"UI", 5}};
-    for (auto& [n, v] : kLayers)
-        if (name == n) return v;
-    return -1;
-}
 
 struct PendingRef {
     const TypeDesc* desc;
@@ -107,7 +99,7 @@ public:
         }
         if (j.contains("layer")) {
             const json& l = j["layer"];
-            int layer = l.is_number_integer() ? l.get<int>() : l.is_string() ? layerFromName(l.get<std::string>()) : -1;
+            int layer = l.is_number_integer() ? l.get<int>() : l.is_string() ? vp::layerFromName(l.get<std::string>()) : -1;
             if (layer < 0 || layer > 31) return fail(loc + "/layer", "a layer is a number 0..31 or a known layer name"), nullptr;
             o->layer = layer;
         }
