@@ -10,10 +10,20 @@
 
 namespace vp {
 
+Mat4 Transform::localMatrix() const {
+    // translate * rotate * scale written out: the rotation's columns scaled, the position last
+    // (the same values the three products give).
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    Mat4 m(1.0f);
+    m[0] = Vec4(r[0] * localScale_.x, 0.0f);
+    m[1] = Vec4(r[1] * localScale_.y, 0.0f);
+    m[2] = Vec4(r[2] * localScale_.z, 0.0f);
+    m[3] = Vec4(localPosition_, 1.0f);
+    return m;
+}
+
 Mat4 Transform::localToWorldMatrix() const {
-    Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    return parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
 }
 
 Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }

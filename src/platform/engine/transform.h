@@ -41,7 +41,10 @@ public:
     // Sets world position and rotation in one go.
     void setPositionAndRotation(Vec3 world, Quat rotation);
 
+    // Local to world space: the parents' matrices times this one's.
     Mat4 localToWorldMatrix() const;
+    // Local to parent space: translation, rotation, scale.
+    Mat4 localMatrix() const;
     Mat4 worldToLocalMatrix() const;
     Vec3 transformPoint(Vec3 local) const;
     Vec3 inverseTransformPoint(Vec3 world) const;

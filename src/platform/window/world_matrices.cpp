@@ -45,8 +45,7 @@ const Mat4& WorldMatrices::of(const Transform& t) {
     const size_t before = used_;
     Slot* slot = find(&t);
     if (used_ == before) return slot->matrix;  // already worked out this frame
-    const Mat4 local = glm::translate(Mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
-                       glm::scale(Mat4(1.0f), t.localScale());
+    const Mat4 local = t.localMatrix();
     if (!t.parent()) {
         slot->matrix = local;
         return slot->matrix;
