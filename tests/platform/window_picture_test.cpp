@@ -206,6 +206,17 @@ TEST_F(WindowPictureTest, AMinimapShownAgainShowsTheWorldAsItIsNow) {
     EXPECT_GT(now[2], 120);
 }
 
+TEST_F(WindowPictureTest, AMinimapOnShowShowsThePictureDrawnTheFrameBefore) {
+    ASSERT_TRUE(loadFixture("window/minimap.json"));
+    EXPECT_GT(drawAndReadAt(60, 60)[0], 180) << "the first frame draws and shows its own picture";
+    EXPECT_GT(drawAndReadAt(60, 60)[0], 180);
+    engine().find("Crate")->transform().setLocalPosition({0, 0, 50});
+    EXPECT_GT(drawAndReadAt(60, 60)[0], 180) << "a frame on show: last frame's picture, the crate still there";
+    Rgb next = drawAndReadAt(60, 60);
+    EXPECT_LT(next[0], 60) << "and the frame after, this world";
+    EXPECT_GT(next[2], 120);
+}
+
 TEST_F(WindowPictureTest, CamerasDrawOnlyTheLayersOfTheirCullingMask) {
     Camera* camera = topCamera();
     shape(MeshPrimitive::Plane, {0, 0, 0}, {2, 1, 2}, {0.9f, 0.9f, 0.9f, 1});

@@ -75,8 +75,19 @@ struct FrameDisc {
 };
 
 // An offscreen picture a camera renders into and the UI can show by name.
+// Two pictures in turn: while a camera draws the next one, the UI shows the one drawn the frame
+// before, which the driver has long finished, so the frame never waits for it. After a frame
+// without drawing (new, or hidden meanwhile) the camera draws the picture shown this frame.
 struct RenderTarget {
-    GLuint framebuffer = 0, texture = 0, depth = 0;
+    struct Picture {
+        GLuint framebuffer = 0, texture = 0, depth = 0;
+    };
+    Picture pictures[2];
+    int latest = 0;           // the picture drawn last
+    int showing = 0;          // the picture the UI reads this frame
+    uint64_t drawnFrame = 0;  // the frame `latest` was drawn in; 0 never
+
+    bool ready() const { return pictures[0].framebuffer && pictures[1].framebuffer; }
 };
 
 }  // namespace
@@ -140,8 +151,8 @@ struct GlRenderer::State {
         AtlasSpot whole;
         whole.texture = white;
         if (path.empty()) return whole;
-        if (auto it = targets.find(path); it != targets.end() && it->second.texture) {
-            whole.texture = it->second.texture;
+        if (auto it = targets.find(path); it != targets.end() && it->second.ready()) {
+            whole.texture = it->second.pictures[it->second.showing].texture;
             return whole;
         }
         if (auto it = images.find(path); it != images.end()) return it->second.texture ? it->second : whole;
@@ -176,36 +187,59 @@ struct GlRenderer::State {
         }
     }
 
-    // The offscreen picture named `name`, made on first use; nullptr when the GPU refuses it.
-    const RenderTarget* target(const std::string& name) {
-        if (auto it = targets.find(name); it != targets.end()) return it->second.framebuffer ? &it->second : nullptr;
-        RenderTarget t;
-        glGenTextures(1, &t.texture);
-        glBindTexture(GL_TEXTURE_2D, t.texture);
+    // One offscreen picture with its depth; false (nothing left behind) when the GPU refuses it.
+    static bool makePicture(RenderTarget::Picture& p) {
+        glGenTextures(1, &p.texture);
+        glBindTexture(GL_TEXTURE_2D, p.texture);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kRenderTargetSize, kRenderTargetSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glGenRenderbuffers(1, &t.depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        glGenRenderbuffers(1, &p.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, p.depth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kRenderTargetSize, kRenderTargetSize);
-        glGenFramebuffers(1, &t.framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
-        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glGenFramebuffers(1, &p.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, p.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, p.texture, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, p.depth);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (!complete) {
+        if (!complete) releasePicture(p);
+        return complete;
+    }
+    static void releasePicture(RenderTarget::Picture& p) {
+        if (p.framebuffer) glDeleteFramebuffers(1, &p.framebuffer);
+        if (p.texture) glDeleteTextures(1, &p.texture);
+        if (p.depth) glDeleteRenderbuffers(1, &p.depth);
+        p = {};
+    }
+
+    // The offscreen pictures named `name`, made on first use; nullptr when the GPU refuses them.
+    RenderTarget* target(const std::string& name) {
+        if (auto it = targets.find(name); it != targets.end()) return it->second.ready() ? &it->second : nullptr;
+        RenderTarget t;
+        if (!makePicture(t.pictures[0]) || !makePicture(t.pictures[1])) {
             log::error("window: cannot render into the texture " + name);
-            glDeleteFramebuffers(1, &t.framebuffer);
-            glDeleteTextures(1, &t.texture);
-            glDeleteRenderbuffers(1, &t.depth);
-            t = {};
+            releasePicture(t.pictures[0]);
+            releasePicture(t.pictures[1]);
         }
         auto& stored = targets.emplace(name, t).first->second;
-        return stored.framebuffer ? &stored : nullptr;
+        return stored.ready() ? &stored : nullptr;
+    }
+
+    // The picture of `t` a camera draws into this frame, and which one the UI reads.
+    GLuint pictureToDraw(RenderTarget& t) {
+        if (t.drawnFrame && t.drawnFrame + 1 == frame) {
+            // Drawn last frame: the UI shows that one, the camera draws the other for the next.
+            t.showing = t.latest;
+            t.latest = 1 - t.latest;
+        } else if (t.drawnFrame != frame) {
+            t.showing = t.latest;  // new or stale: drawn now and shown now
+        }
+        t.drawnFrame = frame;
+        return t.pictures[t.latest].framebuffer;
     }
 
     // Whether this frame's UI (its list, or the overlay) shows the picture named `name`.
@@ -234,9 +268,9 @@ struct GlRenderer::State {
                 continue;
             }
             if (!onShow(c->targetTexture, overlay)) continue;
-            const RenderTarget* t = target(c->targetTexture);
+            RenderTarget* t = target(c->targetTexture);
             if (!t) continue;
-            glBindFramebuffer(GL_FRAMEBUFFER, t->framebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, pictureToDraw(*t));
             glViewport(0, 0, kRenderTargetSize, kRenderTargetSize);
             drawCamera(*c, kRenderTargetSize, kRenderTargetSize);
         }
@@ -667,11 +701,8 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &s.uiVao);
     glDeleteProgram(s.plainLit.program);
     glDeleteProgram(s.brighten.program);
-    for (auto& [name, t] : s.targets) {
-        glDeleteFramebuffers(1, &t.framebuffer);
-        glDeleteTextures(1, &t.texture);
-        glDeleteRenderbuffers(1, &t.depth);
-    }
+    for (auto& [name, t] : s.targets)
+        for (RenderTarget::Picture& p : t.pictures) State::releasePicture(p);
     glDeleteProgram(s.uiProgram);
 }
 
