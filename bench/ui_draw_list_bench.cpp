@@ -5,20 +5,16 @@
 
 #include <vector>
 
-#include "platform/animation/animation_system.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/input/input.h"
-#include "platform/physics/physics.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/window/ui_draw_list.h"
-#include "shell/level_selection.h"
+#include "story_scene.h"
 
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
-constexpr int kStoryScene = 5;
-constexpr double kFrame = 1.0 / 60.0;
 
 // A fresh engine at the window's size, quiet logs.
 void startEngine() {
@@ -27,20 +23,9 @@ void startEngine() {
     vp::input().setScreenSize(kWidth, kHeight);
 }
 
-// The story scene with level `level` chosen, its frame systems running, settled for half a second.
-bool loadStoryLevel(int level) {
-    vp::Physics::resetSettings();
-    vp::installPhysics();
-    vp::installAnimation();
-    vorthane::LevelSelection::levelNumber = level;
-    if (!vp::scenes().init(VORTHANE_CONTENT_DIR) || !vp::scenes().loadNow(kStoryScene)) return false;
-    for (int i = 0; i < 30; ++i) vp::engine().frame(kFrame);
-    return true;
-}
-
 bool loadMainMenu() {
     if (!vp::scenes().init(VORTHANE_CONTENT_DIR) || !vp::scenes().loadNow("MainMenu")) return false;
-    vp::engine().frame(kFrame);
+    vp::engine().frame(bench::kFrame);
     return true;
 }
 
@@ -63,7 +48,7 @@ void finish() {
 // Argument: the story level (0..9).
 void BM_UiDrawListStoryLevel(benchmark::State& state) {
     startEngine();
-    if (!loadStoryLevel(static_cast<int>(state.range(0)))) {
+    if (!bench::loadStoryLevel(static_cast<int>(state.range(0)))) {
         state.SkipWithError("the story scene did not load");
     } else {
         buildLists(state);

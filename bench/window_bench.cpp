@@ -16,7 +16,6 @@
 
 #include <functional>
 
-#include "platform/animation/animation_system.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
@@ -27,17 +26,14 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
 #include "platform/input/input.h"
-#include "platform/physics/physics.h"
 #include "platform/scene/scene_manager.h"
-#include "platform/ui/button.h"
 #include "platform/window/gl_renderer.h"
 #include "platform/window/ui_draw_list.h"
-#include "shell/level_selection.h"
+#include "story_scene.h"
 
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
-constexpr int kStoryScene = 5;
 
 // A hidden GL 3.3 core window with a picture set up by `build` (true when it worked); ok()
 // false when there is no display.
@@ -199,26 +195,10 @@ void BM_WindowYardFrameSubmit(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowYardFrameSubmit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The story scene with level `level` chosen, its frame systems running, the objective read and
-// closed, and play under way for two seconds: the HUD and the minimap as the player sees them.
-bool loadStoryLevel(int level) {
-    vp::Physics::resetSettings();
-    vp::installPhysics();
-    vp::installAnimation();
-    vorthane::LevelSelection::levelNumber = level;
-    if (!vp::scenes().init(VORTHANE_CONTENT_DIR) || !vp::scenes().loadNow(kStoryScene)) return false;
-    for (int i = 0; i < 30; ++i) vp::engine().frame(1.0 / 60.0);
-    vp::SceneObject* ok = vp::engine().find("Canvas/ObjectivePanel/Box/ObjectiveOk");
-    auto* button = ok ? ok->getComponent<vp::Button>() : nullptr;
-    if (!button || !button->click()) return false;
-    for (int i = 0; i < 120; ++i) vp::engine().frame(1.0 / 60.0);
-    return true;
-}
-
 // Argument: the story level (0..9).
 void BM_WindowStoryLevelFrameSubmit(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
-    BenchWindow w([level] { return loadStoryLevel(level); });
+    BenchWindow w([level] { return bench::playStoryLevel(level); });
     if (!w.ok()) {
         state.SkipWithError("no display or GL 3.3 context, or the story scene did not load");
         return;
