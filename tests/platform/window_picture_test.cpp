@@ -151,6 +151,66 @@ TEST_F(WindowPictureTest, BlobShadowsDarkenTheFloorAroundTheObjectsFeet) {
     EXPECT_NEAR(drawAndRead(1.5f)[1], lit[1], 2) << "far from the ball the floor is as lit as before";
 }
 
+TEST_F(WindowPictureTest, RoundPartsShowTheirTrueOutlineFromAbove) {
+    // Seen from straight above, 45 pixels a world unit: a capsule's ends are round, a
+    // cylinder's square, and a stretched sphere an ellipse.
+    topCamera();
+    const Color orange{1, 0.5f, 0.1f, 1};
+    struct Case {
+        MeshPrimitive mesh;
+        Vec3 scale;
+        float x, z;  // world point looked at
+        bool covered;
+    };
+    const Case cases[] = {
+        {MeshPrimitive::Capsule, {1, 1, 1}, 0.0f, 0.4f, true},   // the tube, near its side
+        {MeshPrimitive::Capsule, {1, 1, 1}, 0.0f, 0.6f, false},  // past its side
+        {MeshPrimitive::Capsule, {1, 1, 1}, 0.9f, 0.0f, true},   // in the round end
+        {MeshPrimitive::Capsule, {1, 1, 1}, 0.9f, 0.4f, false},  // beside the round end
+        {MeshPrimitive::Cylinder, {1, 1, 1}, 0.9f, 0.4f, true},  // a flat end fills its corner
+        {MeshPrimitive::Cylinder, {1, 1, 1}, 1.1f, 0.0f, false},
+        {MeshPrimitive::Sphere, {3, 1, 1}, 1.3f, 0.0f, true},    // stretched along X
+        {MeshPrimitive::Sphere, {3, 1, 1}, 1.3f, 0.4f, false},
+        {MeshPrimitive::Sphere, {3, 1, 1}, 0.0f, 0.6f, false},
+    };
+    for (const Case& c : cases) {
+        MeshRenderer* part = shape(c.mesh, {0, 0, 0}, c.scale, orange);
+        // Capsules and cylinders lie along X.
+        if (c.mesh != MeshPrimitive::Sphere) part->transform().setLocalRotation(Quat(glm::radians(Vec3(0, 0, 90))));
+        const Rgb seen = drawAndReadAt(kWidth / 2 + static_cast<int>(c.x * 45), kHeight / 2 + static_cast<int>(c.z * 45));
+        EXPECT_EQ(seen[0] > seen[2] + 60, c.covered)
+            << static_cast<int>(c.mesh) << " at " << c.x << ", " << c.z << ": " << seen[0] << " " << seen[1] << " " << seen[2];
+        engine().destroyImmediate(part->object());
+    }
+}
+
+TEST_F(WindowPictureTest, RoundPartsMeetOtherPartsAtTheirTrueDepth) {
+    // A ball of radius 1 half sunk in a slab whose top is 0.6 above its centre: only its cap,
+    // 0.8 wide, rises above the slab. Seen from above and from a perspective eye in front.
+    const Color orange{1, 0.5f, 0.1f, 1}, green{0.1f, 0.8f, 0.2f, 1};
+    for (bool perspective : {false, true}) {
+        SCOPED_TRACE(perspective ? "perspective" : "orthographic");
+        Camera* camera = topCamera();
+        if (perspective) {
+            camera->orthographic = false;
+            camera->fieldOfView = 30;
+            camera->transform().setLocalPosition({0, 12, 0});
+        }
+        // Pixels a world unit at the slab's top: 45 from above, about 29.5 for the eye 11.4 units
+        // over it with a field of view of 30 degrees.
+        const float pixelsPerUnit = perspective ? kHeight / (2.0f * 11.4f * std::tan(glm::radians(15.0f))) : 45.0f;
+        shape(MeshPrimitive::Sphere, {0, 0, 0}, {2, 2, 2}, orange);
+        shape(MeshPrimitive::Box, {0, -4.4f, 0}, {8, 10, 8}, green);
+        auto at = [&](float dx) { return drawAndReadAt(kWidth / 2 + static_cast<int>(dx * pixelsPerUnit), kHeight / 2); };
+        const Rgb middle = at(0), cap = at(0.6f), sunk = at(0.92f);
+        // Orange is far redder than green; the slab's green far greener than red.
+        EXPECT_GT(middle[0], middle[1] + 60) << "the ball's top";
+        EXPECT_GT(cap[0], cap[1] + 40) << "its cap rises above the slab";
+        EXPECT_GT(sunk[1], sunk[0] + 40) << "further out the ball is under the slab";
+        engine().reset();
+    }
+}
+
 TEST_F(WindowPictureTest, PlayingParticlesShowAsDotsAndStoppedOnesDoNot) {
     topCamera();
     SceneObject* o = engine().createObject("Sparks");

@@ -70,8 +70,12 @@ TEST_F(WindowRenderDetailTest, RoundPartsGetTheCoarsestDetailThatKeepsTheirOutli
     };
     for (float px = 1; px < 400; px += 3.7f) {
         int level = window::detailLevel(MeshPrimitive::Sphere, px);
-        if (level > 0) EXPECT_LE(miss(level, px), window::kOutlineTolerance) << px;
-        if (level < window::kDetailLevels - 1) EXPECT_GT(miss(level + 1, px), window::kOutlineTolerance) << px;
+        if (level > 0) {
+            EXPECT_LE(miss(level, px), window::kOutlineTolerance) << px;
+        }
+        if (level < window::kDetailLevels - 1) {
+            EXPECT_GT(miss(level + 1, px), window::kOutlineTolerance) << px;
+        }
     }
 }
 
@@ -173,6 +177,58 @@ TEST(WindowBoxFacesTest, ABoxSendsDownExactlyTheFacesWhoseOuterSideTheEyeIsOn) {
     }
     EXPECT_EQ(window::facesOfSet(window::boxFaceSet(glm::mat3(1.0f), Vec3(0), {0, 1, 0, 0})), std::vector<int>{2})
         << "from straight above only the top: the sides are edge-on";
+}
+
+TEST_F(WindowRenderDetailTest, ARoundPartsScreenBoxHoldsAllOfItsShapeAndItsNearestDepth) {
+    // Points all over each shape's surface (radius 0.5; capsules and cylinders two units along
+    // Y), turned, stretched and placed ahead of the eye at the origin.
+    auto surface = [](MeshPrimitive mesh, float u, float v) {
+        const float a = u * 6.2831853f, c = std::cos(a), s = std::sin(a);
+        if (mesh == MeshPrimitive::Sphere) {
+            const float e = (v - 0.5f) * 3.14159265f;
+            return Vec3(0.5f * std::cos(e) * c, 0.5f * std::sin(e), 0.5f * std::cos(e) * s);
+        }
+        if (mesh == MeshPrimitive::Cylinder) return Vec3(0.5f * c, v * 2.0f - 1.0f, 0.5f * s);
+        const float e = (v - 0.5f) * 3.14159265f;  // capsule: a sphere pulled apart at its waist
+        return Vec3(0.5f * std::cos(e) * c, 0.5f * std::sin(e) + (e > 0 ? 0.5f : -0.5f), 0.5f * std::cos(e) * s);
+    };
+    struct Case {
+        MeshPrimitive mesh;
+        Vec3 at, euler, scale;
+    };
+    const Case cases[] = {
+        {MeshPrimitive::Sphere, {0, 0, 6}, {0, 0, 0}, {1, 1, 1}},
+        {MeshPrimitive::Sphere, {-3, 1, 9}, {20, 40, 10}, {0.4f, 1.3f, 0.7f}},
+        {MeshPrimitive::Capsule, {2, -1, 5}, {80, 10, 30}, {0.3f, 0.6f, 0.3f}},
+        {MeshPrimitive::Cylinder, {0.5f, 2, 12}, {0, 70, 100}, {2, 0.2f, 2}},
+    };
+    for (const Case& c : cases) {
+        const Mat4 model = glm::translate(Mat4(1.0f), c.at) * glm::mat4_cast(Quat(glm::radians(c.euler))) *
+                           glm::scale(Mat4(1.0f), c.scale);
+        const Mat4 mvp = sight.viewProjection * model;
+        const auto box = window::roundPartScreenBox(c.mesh, mvp);
+        ASSERT_TRUE(box.has_value());
+        float left = 1e9f, right = -1e9f, nearest = 1e9f;
+        for (float u = 0; u < 1; u += 0.02f)
+            for (float v = 0; v <= 1.0001f; v += 0.05f) {
+                const glm::vec4 clip = mvp * glm::vec4(surface(c.mesh, u, v), 1.0f);
+                const Vec3 ndc = Vec3(clip) / clip.w;
+                EXPECT_GE(ndc.x, box->rect.x - 1e-5f);
+                EXPECT_GE(ndc.y, box->rect.y - 1e-5f);
+                EXPECT_LE(ndc.x, box->rect.z + 1e-5f);
+                EXPECT_LE(ndc.y, box->rect.w + 1e-5f);
+                EXPECT_LE(box->nearestDepth, ndc.z + 1e-6f);
+                left = std::min(left, ndc.x);
+                right = std::max(right, ndc.x);
+                nearest = std::min(nearest, ndc.z);
+            }
+        // The box's corners lie outside the shape, but not far: the rectangle stays snug.
+        EXPECT_LT(box->rect.z - box->rect.x, (right - left) * 1.8f);
+        EXPECT_GT(box->nearestDepth, -1.0f);
+    }
+    // A part reaching behind the eye has no rectangle on screen.
+    const Mat4 behind = sight.viewProjection * glm::translate(Mat4(1.0f), Vec3(0, 0, 0.2f));
+    EXPECT_FALSE(window::roundPartScreenBox(MeshPrimitive::Sphere, behind).has_value());
 }
 
 }  // namespace

@@ -105,6 +105,13 @@ MeshData buildMesh(MeshPrimitive kind, int level) {
     return m;
 }
 
+MeshData buildScreenQuad() {
+    MeshData m;
+    m.vertices = {{0, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 1}, {1, 1, 0, 0, 0, 1}, {0, 1, 0, 0, 0, 1}};
+    m.indices = {0, 1, 2, 0, 2, 3};
+    return m;
+}
+
 MeshData buildDisc(int level) {
     MeshData m;
     lathe(m, {{0.5f, 1.0f, 0, 1}, {0.0f, 1.0f, 0, 1}}, kDetailSegments[std::clamp(level, 0, kDetailLevels - 1)]);
@@ -121,6 +128,7 @@ void pointInstances(GLuint instances, size_t first) {
     for (int c = 0; c < 3; ++c) glVertexAttribPointer(6 + c, 3, GL_FLOAT, GL_FALSE, stride, at(16 + 3 * c));
     glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(25));
     glVertexAttribPointer(10, 2, GL_FLOAT, GL_FALSE, stride, at(29));
+    glVertexAttribPointer(11, 1, GL_FLOAT, GL_FALSE, stride, at(31));
 }
 
 GpuMesh upload(const MeshData& data, GLuint instances) {
@@ -140,7 +148,7 @@ GpuMesh upload(const MeshData& data, GLuint instances) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<const void*>(3 * sizeof(float)));
-    for (GLuint a = 2; a <= 10; ++a) {
+    for (GLuint a = 2; a <= 11; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }

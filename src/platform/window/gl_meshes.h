@@ -26,6 +26,9 @@ struct MeshData {
 
 // The unit primitive `kind` at detail `level` (see kDetailSegments; boxes and planes have one).
 MeshData buildMesh(MeshPrimitive kind, int level);
+// The rectangle a round part is traced on: the corners of the unit square, 0..1 each way
+// (see kRoundVertex).
+MeshData buildScreenQuad();
 // A blob shadow's disc at detail `level`: the cylinder's top cap alone (its sides and bottom
 // never show under a squashed shadow).
 MeshData buildDisc(int level);
@@ -36,14 +39,26 @@ struct GpuMesh {
     GLsizei count = 0;
 };
 
-// What each instance of a lit mesh brings (see kLitVertex).
+// Where a round part traced on screen lands (see kRoundVertex), in place of its matrix.
+struct RoundPlace {
+    float rect[4];       // ScreenBox::rect
+    float nearestDepth;  // ScreenBox::nearestDepth
+    float origin[3];     // the world position of the part's origin
+    float spare[8];
+};
+
+// What each instance of a lit mesh brings (see kLitVertex and kRoundVertex).
 struct MeshInstance {
-    float modelViewProjection[16];
+    union {
+        float modelViewProjection[16];  // meshes
+        RoundPlace place;               // round parts traced on screen
+    };
     float normal[9];
     float colour[4];
     float lightStrength, emission;
-    float unused;
+    float shape;  // round parts traced on screen: 0 sphere, 1 capsule, 2 cylinder
 };
+static_assert(sizeof(RoundPlace) == 16 * sizeof(float));
 static_assert(sizeof(MeshInstance) == 32 * sizeof(float));
 
 // Points the instance attributes of the bound vertex array at `instances` from instance `first`.

@@ -96,8 +96,9 @@ struct GlRenderer::State {
     bool ready = false;
     std::string contentDir;
     GLuint uiProgram = 0;
-    LitProgram plainLit, brighten;
-    LitProgram lit;  // the one the current camera draws with
+    LitProgram plainLit, brighten;          // meshes
+    LitProgram plainRound, brightenRound;   // round parts on their stand-ins
+    LitProgram lit, round;  // the ones the current camera draws with
     std::unordered_map<std::string, RenderTarget> targets;  // by texture name
     GLint uiScreen = -1, uiTexture = -1;
     GLuint postProgram = 0, postVao = 0, postPicture = 0;
@@ -106,6 +107,7 @@ struct GlRenderer::State {
           postTexture = -1;
     GpuMesh meshes[kPrimitiveCount][kDetailLevels];  // boxes and planes at level 0 only
     GpuMesh discMeshes[kDetailLevels];  // blob shadows: the cylinder's top cap alone
+    GpuMesh screenQuad;                 // round parts traced on screen
     GLuint instanceVbo = 0;
     size_t instanceCapacity = 0;  // instances the buffer holds
     // Lists refilled for every camera, kept so a frame allocates nothing once they have grown.
@@ -115,15 +117,22 @@ struct GlRenderer::State {
     // mesh's indices after its own 36, so a box sends down three faces at most.
     std::vector<MeshInstance> boxesByFaces[kBoxFaceSets];
     uint32_t boxSetFirst[kBoxFaceSets] = {}, boxSetCount[kBoxFaceSets] = {};
+    // Closed opaque round parts seen whole from outside, traced on screen.
+    std::vector<MeshInstance> roundParts;
     std::vector<std::pair<InstanceRun, MeshInstance>> translucent;     // in drawing order
     std::vector<MeshInstance> instances;
-    std::vector<InstanceRun> opaqueRuns, shadowRuns, translucentRuns;
+    std::vector<InstanceRun> opaqueRuns, roundRuns, shadowRuns, translucentRuns;
     std::vector<FramePart> parts;  // this frame's, shared by every camera
     std::vector<FrameDisc> frameDiscs;
     std::vector<ShadowDisc> discs;
     std::vector<Billboard> sprites;
     std::vector<Camera*> onScreen;
     bool culling = false;  // GL_CULL_FACE is on
+    // The current camera's light and Brighten's globals, for whichever lit program it uses.
+    struct Lighting {
+        Vec3 direction{0, -1, 0}, colour{1.0f}, ambient{0.0f};
+        float bright = 0, brightness = 1;
+    } lighting;
     GLuint uiVao = 0, uiVbo = 0;
     GLuint white = 0;
     TextCache texts;
@@ -284,15 +293,17 @@ struct GlRenderer::State {
         for (Camera* c : onScreen) drawCamera(*c, width, height);
         glBindVertexArray(0);
         lit = plainLit;
+        round = plainRound;
     }
 
-    // The lit program `camera` draws with: its replacement shader's when it names a known one.
-    const LitProgram& programFor(const Camera& camera) {
-        if (camera.replacementShader.empty()) return plainLit;
-        if (camera.replacementShader == "Brighten") return brighten;
+    // Whether `camera` draws with Brighten, its replacement shader; false when it names none or
+    // one there is not.
+    bool brightens(const Camera& camera) {
+        if (camera.replacementShader.empty()) return false;
+        if (camera.replacementShader == "Brighten") return true;
         if (reported.insert("shader:" + camera.replacementShader).second)
             log::error("window: no replacement shader named " + camera.replacementShader);
-        return plainLit;
+        return false;
     }
 
     const GpuMesh& meshFor(MeshPrimitive kind, int level) const {
@@ -311,7 +322,7 @@ struct GlRenderer::State {
         i.colour[3] = colour.a;
         i.lightStrength = strength;
         i.emission = emission;
-        i.unused = 0;
+        i.shape = 0;
         return i;
     }
 
@@ -351,6 +362,7 @@ struct GlRenderer::State {
         for (auto& perCull : shadowsByLevel)
             for (auto& list : perCull) list.clear();
         for (auto& list : boxesByFaces) list.clear();
+        roundParts.clear();
         translucent.clear();
         const Frustum frustum(camera.viewProjection);
         for (const FramePart& p : parts) {
@@ -358,6 +370,18 @@ struct GlRenderer::State {
             MeshPlacement at = placeMesh(p.mesh, p.bounds, camera, frustum);
             if (!at.visible) continue;
             MeshInstance inst = instanceOf(camera.viewProjection * p.model, p.normal, p.colour, p.strength, p.emission);
+            const bool roundShape = p.mesh == MeshPrimitive::Sphere || p.mesh == MeshPrimitive::Capsule ||
+                                    p.mesh == MeshPrimitive::Cylinder;
+            if (roundShape && at.backFacesHidden && p.colour.a >= 1.0f) {
+                if (auto box = roundPartScreenBox(p.mesh, camera.viewProjection * p.model)) {
+                    std::copy_n(&box->rect[0], 4, inst.place.rect);
+                    inst.place.nearestDepth = box->nearestDepth;
+                    std::copy_n(&p.model[3][0], 3, inst.place.origin);
+                    inst.shape = p.mesh == MeshPrimitive::Sphere ? 0.0f : p.mesh == MeshPrimitive::Capsule ? 1.0f : 2.0f;
+                    roundParts.push_back(inst);
+                    continue;
+                }
+            }
             if (p.mesh == MeshPrimitive::Box && at.backFacesHidden && p.colour.a >= 1.0f) {
                 if (int set = boxFaceSet(p.normal, Vec3(p.model[3]), camera.eye)) boxesByFaces[set].push_back(inst);
                 continue;
@@ -377,6 +401,7 @@ struct GlRenderer::State {
 
         instances.clear();
         opaqueRuns.clear();
+        roundRuns.clear();
         shadowRuns.clear();
         translucentRuns.clear();
         auto addRun = [&](std::vector<InstanceRun>& runs, MeshPrimitive mesh, int level, bool cull,
@@ -397,6 +422,7 @@ struct GlRenderer::State {
                 opaqueRuns.back().indexCount = boxSetCount[set];
             }
         }
+        addRun(roundRuns, MeshPrimitive::Sphere, 0, false, roundParts);
         for (int cull = 0; cull < 2; ++cull)
             for (int level = 0; level < kDetailLevels; ++level)
                 addRun(shadowRuns, MeshPrimitive::Cylinder, level, cull, shadowsByLevel[level][cull]);
@@ -440,22 +466,51 @@ struct GlRenderer::State {
         }
     }
 
+    // This camera's round parts traced on screen (see kRoundFragment), through its
+    // view-projection `viewProjection` into a picture `width` x `height` pixels.
+    void drawRoundRuns(const Mat4& viewProjection, int width, int height) {
+        if (roundRuns.empty()) return;
+        glUseProgram(round.program);
+        setLighting(round);
+        const Mat4 inverse = glm::inverse(viewProjection);
+        glUniformMatrix4fv(round.inverseViewProjection, 1, GL_FALSE, &inverse[0][0]);
+        glUniform4f(round.viewport, 0, 0, static_cast<float>(width), static_cast<float>(height));
+        glBindVertexArray(screenQuad.vao);
+        for (const InstanceRun& run : roundRuns) {
+            pointInstances(instanceVbo, run.first);
+            glDrawElementsInstanced(GL_TRIANGLES, screenQuad.count, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(run.count));
+        }
+        glUseProgram(lit.program);
+    }
+
+    // The current camera's light and Brighten's globals into `program`, which is in use.
+    void setLighting(const LitProgram& program) {
+        glUniform3f(program.lightDirection, lighting.direction.x, lighting.direction.y, lighting.direction.z);
+        glUniform3f(program.lightColour, lighting.colour.x, lighting.colour.y, lighting.colour.z);
+        glUniform3f(program.ambient, lighting.ambient.x, lighting.ambient.y, lighting.ambient.z);
+        glUniform1f(program.bright, lighting.bright);
+        glUniform1f(program.brightness, lighting.brightness);
+    }
+
     // One camera's picture into the current framebuffer of `width` x `height` pixels.
     void drawCamera(const Camera& camera, int width, int height) {
         Light* sun = Light::main();
-        Vec3 lightDir = sun ? sun->direction() : glm::normalize(Vec3(0.3f, -1.0f, 0.5f));
-        Color lc = sun ? sun->color : Color{1, 0.97f, 0.92f, 1};
-        float li = sun ? sun->intensity : 1.0f;
-        Color ambient = sun ? sun->ambientColor : Color{0.35f, 0.37f, 0.4f, 1};
+        lighting.direction = sun ? sun->direction() : glm::normalize(Vec3(0.3f, -1.0f, 0.5f));
+        const Color lc = sun ? sun->color : Color{1, 0.97f, 0.92f, 1};
+        const float li = sun ? sun->intensity : 1.0f;
+        lighting.colour = Vec3(lc.r, lc.g, lc.b) * li;
+        const Color ambient = sun ? sun->ambientColor : Color{0.35f, 0.37f, 0.4f, 1};
+        lighting.ambient = Vec3(ambient.r, ambient.g, ambient.b);
+        lighting.bright = shaderGlobals().getFloat("_Bright", 0.0f);
+        lighting.brightness = shaderGlobals().getFloat("_Brightness", 1.0f);
         float aspect = height > 0 ? static_cast<float>(width) / height : Camera::kDefaultAspect;
 
-        lit = programFor(camera);
+        const bool bright = brightens(camera);
+        lit = bright ? brighten : plainLit;
+        round = bright ? brightenRound : plainRound;
         glUseProgram(lit.program);
-        glUniform3f(lit.lightDirection, lightDir.x, lightDir.y, lightDir.z);
-        glUniform3f(lit.lightColour, lc.r * li, lc.g * li, lc.b * li);
-        glUniform3f(lit.ambient, ambient.r, ambient.g, ambient.b);
-        glUniform1f(lit.bright, shaderGlobals().getFloat("_Bright", 0.0f));
-        glUniform1f(lit.brightness, shaderGlobals().getFloat("_Brightness", 1.0f));
+        setLighting(lit);
         Color cc = camera.clearColor;
         glClearColor(cc.r, cc.g, cc.b, cc.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -474,6 +529,7 @@ struct GlRenderer::State {
         const Mat4& projection = sight.projection;
         gatherInstances(sight, camera.cullingMask);
         drawRuns(opaqueRuns);
+        drawRoundRuns(sight.viewProjection, width, height);
         // Soft round shadows: dark translucent discs that write no depth.
         if (!shadowRuns.empty()) {
             glDepthMask(GL_FALSE);
@@ -692,6 +748,7 @@ GlRenderer::~GlRenderer() {
     for (auto& perLevel : s.meshes)
         for (GpuMesh& m : perLevel) release(m);
     for (GpuMesh& m : s.discMeshes) release(m);
+    release(s.screenQuad);
     glDeleteBuffers(1, &s.instanceVbo);
     glDeleteTextures(1, &s.white);
     if (s.postPicture) glDeleteTextures(1, &s.postPicture);
@@ -701,6 +758,8 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &s.uiVao);
     glDeleteProgram(s.plainLit.program);
     glDeleteProgram(s.brighten.program);
+    glDeleteProgram(s.plainRound.program);
+    glDeleteProgram(s.brightenRound.program);
     for (auto& [name, t] : s.targets)
         for (RenderTarget::Picture& p : t.pictures) State::releasePicture(p);
     glDeleteProgram(s.uiProgram);
@@ -710,8 +769,10 @@ bool GlRenderer::init(bool es, const std::string& fontDir, const std::string& co
     State& s = *state_;
     s.texts.setFontDir(fontDir);
     s.contentDir = contentDir;
-    bool litOk = s.plainLit.load(es, "") && s.brighten.load(es, "#define BRIGHTEN 1\n");
+    bool litOk = s.plainLit.load(es, "") && s.brighten.load(es, "#define BRIGHTEN 1\n") &&
+                 s.plainRound.load(es, "", true) && s.brightenRound.load(es, "#define BRIGHTEN 1\n", true);
     s.lit = s.plainLit;
+    s.round = s.plainRound;
     s.uiProgram = linkProgram(kUiVertex, kUiFragment, es);
     s.postProgram = linkProgram(kPostVertex, kPostFragment, es);
     if (!litOk || !s.uiProgram || !s.postProgram) return false;
@@ -749,6 +810,7 @@ bool GlRenderer::init(bool es, const std::string& fontDir, const std::string& co
         }
     }
     for (int level = 0; level < kDetailLevels; ++level) s.discMeshes[level] = upload(buildDisc(level), s.instanceVbo);
+    s.screenQuad = upload(buildScreenQuad(), s.instanceVbo);
 
     glGenVertexArrays(1, &s.uiVao);
     glGenBuffers(1, &s.uiVbo);

@@ -29,24 +29,131 @@ void main() {
 }
 )";
 
-const char* const kLitFragment = R"(
-in vec3 vNormal;
-flat in vec4 vColour;
-flat in vec2 vLight;
+// The light of a lit surface: its colour under the sun and ambient, scaled by the part's light
+// strength, plus its emission; Brighten then scales it and adds to it. Both lit programs'
+// fragment stages start with it.
+const char* const kLitShading = R"(
 uniform vec3 uLightDirection;
 uniform vec3 uLightColour;
 uniform vec3 uAmbient;
 uniform float uBright;      // Brighten: added to every channel (global "_Bright")
 uniform float uBrightness;  // Brighten: the lit colour's multiplier (global "_Brightness")
 out vec4 fragColour;
-void main() {
-    float facing = max(dot(normalize(vNormal), -uLightDirection), 0.0);
-    vec3 light = (uAmbient + uLightColour * facing) * vLight.x;
-    vec3 c = vColour.rgb * light + vColour.rgb * vLight.y;
+vec4 shade(vec3 normal, vec4 colour, vec2 strengthEmission) {
+    float facing = max(dot(normalize(normal), -uLightDirection), 0.0);
+    vec3 light = (uAmbient + uLightColour * facing) * strengthEmission.x;
+    vec3 c = colour.rgb * light + colour.rgb * strengthEmission.y;
 #ifdef BRIGHTEN
     c = c * uBrightness + vec3(uBright);
 #endif
-    fragColour = vec4(c, vColour.a);
+    return vec4(c, colour.a);
+}
+)";
+
+const char* const kLitFragment = R"(
+in vec3 vNormal;
+flat in vec4 vColour;
+flat in vec2 vLight;
+void main() {
+    fragColour = shade(vNormal, vColour, vLight);
+}
+)";
+
+// A round part traced on screen: the rectangle around where its box lands (see RoundPlace),
+// drawn at the depth of the box's nearest corner.
+const char* const kRoundVertex = R"(
+layout(location = 0) in vec3 aPosition;  // the rectangle's corner, 0..1 each way
+layout(location = 2) in vec4 aRect;      // left, bottom, right, top (normalised device coordinates)
+layout(location = 3) in vec4 aPlace;     // x: the nearest corner's depth; yzw: the part's origin
+layout(location = 6) in mat3 aNormalMatrix;
+layout(location = 9) in vec4 aColour;
+layout(location = 10) in vec2 aLight;
+layout(location = 11) in float aShape;   // 0 sphere, 1 capsule, 2 cylinder
+flat out vec3 vOrigin;
+flat out mat3 vNormalMatrix;
+flat out vec4 vColour;
+flat out vec2 vLight;
+flat out int vShape;
+void main() {
+    vOrigin = aPlace.yzw;
+    vNormalMatrix = aNormalMatrix;
+    vColour = aColour;
+    vLight = aLight;
+    vShape = int(aShape + 0.5);
+    gl_Position = vec4(mix(aRect.xy, aRect.zw, aPosition.xy), aPlace.x, 1.0);
+}
+)";
+
+// Where this pixel's sight line enters the true shape (a sphere of radius 0.5; a capsule or
+// cylinder of radius 0.5, two units along Y), in the part's own space: its normal and depth.
+// Pixels of the rectangle it misses are dropped.
+const char* const kRoundFragment = R"(
+flat in vec3 vOrigin;
+flat in mat3 vNormalMatrix;
+flat in vec4 vColour;
+flat in vec2 vLight;
+flat in int vShape;
+uniform mat4 uInverseViewProjection;
+uniform vec4 uViewport;  // x, y, width, height in pixels
+// The first root of t^2 + 2 b t + c = 0; false when there is none.
+bool enters(float b, float c, out float t) {
+    float d = b * b - c;
+    if (d < 0.0) return false;
+    t = -b - sqrt(d);
+    return true;
+}
+void main() {
+    // The pixel's sight line from the near plane to the far one, homogeneous, then in the part's
+    // own space (the inverse of the model's 3x3 is the transpose of its inverse-transpose).
+    vec2 ndc = (gl_FragCoord.xy - uViewport.xy) / uViewport.zw * 2.0 - 1.0;
+    vec4 nearH = uInverseViewProjection * vec4(ndc, -1.0, 1.0);
+    vec4 farH = uInverseViewProjection * vec4(ndc, 1.0, 1.0);
+    mat3 toPart = transpose(vNormalMatrix);
+    vec3 o = toPart * (nearH.xyz / nearH.w - vOrigin);
+    vec3 d = toPart * (farH.xyz / farH.w - vOrigin) - o;
+    float len = length(d);
+    d /= len;
+    float t = 0.0;
+    vec3 n;
+    if (vShape == 0) {
+        if (!enters(dot(o, d), dot(o, o) - 0.25, t)) discard;
+        n = o + t * d;
+    } else {
+        // The tube of radius 0.5 around Y, then the end the line meets past it: a half-sphere
+        // around y +-0.5 (capsule) or the flat cap at y +-1 (cylinder).
+        float end = vShape == 1 ? 0.5 : 1.0;
+        float a = dot(d.xz, d.xz), b = dot(o.xz, d.xz), c = dot(o.xz, o.xz) - 0.25;
+        float cap;
+        if (a > 1e-8) {
+            if (!enters(b / a, c / a, t)) discard;
+            float y = o.y + t * d.y;
+            cap = abs(y) <= end ? 0.0 : sign(y);
+        } else {
+            // Along the axis: in through an end, or past the side.
+            if (c > 0.0) discard;
+            cap = d.y > 0.0 ? -1.0 : 1.0;
+        }
+        if (cap == 0.0) {
+            n = vec3(o.x + t * d.x, 0.0, o.z + t * d.z);
+        } else if (vShape == 1) {
+            vec3 oc = o - vec3(0.0, 0.5 * cap, 0.0);
+            if (!enters(dot(oc, d), dot(oc, oc) - 0.25, t)) discard;
+            n = oc + t * d;
+        } else {
+            if (abs(d.y) < 1e-6) discard;
+            t = (cap - o.y) / d.y;
+            vec3 p = o + t * d;
+            if (dot(p.xz, p.xz) > 0.25) discard;
+            n = vec3(0.0, cap, 0.0);
+        }
+    }
+    // NDC depth runs linearly in homogeneous space from the near plane's -1 to the far one's 1;
+    // `u` is how far along the line the hit is in world space.
+    float u = t / len;
+    float depth = u * nearH.w / (farH.w - u * (farH.w - nearH.w));
+    if (depth < 0.0 || depth > 1.0) discard;
+    gl_FragDepth = depth;
+    fragColour = shade(vNormalMatrix * n, vColour, vLight);
 }
 )";
 
@@ -127,11 +234,11 @@ void main() {
 }
 )";
 
-GLuint compileShader(GLenum kind, const char* body, bool es, const char* defines) {
-    const char* header = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-    const char* sources[] = {header, defines, body};
+GLuint compileShader(GLenum kind, const char* body, bool es, const char* defines, const char* library) {
+    const char* header = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+    const char* sources[] = {header, defines, library, body};
     GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 3, sources, nullptr);
+    glShaderSource(shader, 4, sources, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -145,9 +252,10 @@ GLuint compileShader(GLenum kind, const char* body, bool es, const char* defines
     return shader;
 }
 
-GLuint linkProgram(const char* vertex, const char* fragment, bool es, const char* defines) {
+GLuint linkProgram(const char* vertex, const char* fragment, bool es, const char* defines,
+                   const char* fragmentLibrary) {
     GLuint vs = compileShader(GL_VERTEX_SHADER, vertex, es, defines);
-    GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragment, es, defines);
+    GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragment, es, defines, fragmentLibrary);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
@@ -171,9 +279,12 @@ GLuint linkProgram(const char* vertex, const char* fragment, bool es, const char
     return program;
 }
 
-bool LitProgram::load(bool es, const char* defines) {
-    program = linkProgram(kLitVertex, kLitFragment, es, defines);
+bool LitProgram::load(bool es, const char* defines, bool round) {
+    program = round ? linkProgram(kRoundVertex, kRoundFragment, es, defines, kLitShading)
+                    : linkProgram(kLitVertex, kLitFragment, es, defines, kLitShading);
     if (!program) return false;
+    inverseViewProjection = glGetUniformLocation(program, "uInverseViewProjection");
+    viewport = glGetUniformLocation(program, "uViewport");
     lightDirection = glGetUniformLocation(program, "uLightDirection");
     lightColour = glGetUniformLocation(program, "uLightColour");
     ambient = glGetUniformLocation(program, "uAmbient");

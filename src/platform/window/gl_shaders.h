@@ -7,25 +7,33 @@
 namespace vp::window {
 
 // Sources of the programs' stages; the #version line is added at load.
+extern const char* const kLitShading;
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
+extern const char* const kRoundVertex;
+extern const char* const kRoundFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 extern const char* const kPostVertex;
 extern const char* const kPostFragment;
 
-// Compiles one stage after `defines` (GLSL ES 3.00 when `es`); 0 with an error line when it fails.
-GLuint compileShader(GLenum kind, const char* body, bool es, const char* defines = "");
-// Links a program of the two stages; 0 with an error line when either fails.
-GLuint linkProgram(const char* vertex, const char* fragment, bool es, const char* defines = "");
+// Compiles one stage of `defines`, then `library`, then `body` (GLSL ES 3.00 when `es`); 0 with
+// an error line when it fails.
+GLuint compileShader(GLenum kind, const char* body, bool es, const char* defines = "", const char* library = "");
+// Links a program of the two stages, the fragment stage after `fragmentLibrary`; 0 with an
+// error line when either fails.
+GLuint linkProgram(const char* vertex, const char* fragment, bool es, const char* defines = "",
+                   const char* fragmentLibrary = "");
 
-// A lit program and where its uniforms are.
+// A lit program and where its uniforms are (the round parts' own are -1 in the meshes' one).
 struct LitProgram {
     GLuint program = 0;
     GLint lightDirection = -1, lightColour = -1, ambient = -1, bright = -1, brightness = -1;
+    GLint inverseViewProjection = -1, viewport = -1;
 
-    // Builds the lit program after `defines`; false when it does not compile or link.
-    bool load(bool es, const char* defines);
+    // Builds the meshes' lit program (the round parts' when `round`) after `defines`; false
+    // when it does not compile or link.
+    bool load(bool es, const char* defines, bool round = false);
 };
 
 }  // namespace vp::window

@@ -159,6 +159,26 @@ MeshPlacement placeMesh(MeshPrimitive mesh, const MeshBounds& b, const CameraVie
     return out;
 }
 
+std::optional<ScreenBox> roundPartScreenBox(MeshPrimitive mesh, const Mat4& modelViewProjection) {
+    const float halfY = mesh == MeshPrimitive::Capsule || mesh == MeshPrimitive::Cylinder ? 1.0f : 0.5f;
+    const glm::vec4 centre = modelViewProjection[3];
+    const glm::vec4 ax = modelViewProjection[0] * 0.5f, ay = modelViewProjection[1] * halfY,
+                    az = modelViewProjection[2] * 0.5f;
+    ScreenBox box;
+    box.rect = {1e30f, 1e30f, -1e30f, -1e30f};
+    box.nearestDepth = 1e30f;
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec4 c = centre + (corner & 1 ? ax : -ax) + (corner & 2 ? ay : -ay) + (corner & 4 ? az : -az);
+        if (c.w <= 1e-6f) return std::nullopt;
+        const Vec3 ndc = Vec3(c) / c.w;
+        box.rect = {std::min(box.rect.x, ndc.x), std::min(box.rect.y, ndc.y), std::max(box.rect.z, ndc.x),
+                    std::max(box.rect.w, ndc.y)};
+        box.nearestDepth = std::min(box.nearestDepth, ndc.z);
+    }
+    box.nearestDepth = std::clamp(box.nearestDepth, -1.0f, 1.0f);
+    return box;
+}
+
 int boxFaceSet(const glm::mat3& normal, Vec3 origin, glm::vec4 eye) {
     // The inverse of the model's 3x3 is the transpose of its inverse-transpose; the eye in the
     // box's own space tells which face planes it stands outside of.

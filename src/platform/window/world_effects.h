@@ -107,6 +107,21 @@ int boxFaceSet(const glm::mat3& normal, Vec3 origin, glm::vec4 eye);
 // The faces (0..5, in mesh order) of face set `set`.
 std::vector<int> facesOfSet(int set);
 
+// ---- Round parts traced on screen -------------------------------------------------------
+
+// Closed opaque spheres, capsules and cylinders seen whole from outside are drawn as one
+// rectangle around where their box lands on screen, each pixel meeting the true shape along its
+// sight line: a true outline and depth for two triangles at any size.
+struct ScreenBox {
+    glm::vec4 rect{0.0f};    // left, bottom, right, top in normalised device coordinates
+    float nearestDepth = 0;  // the least NDC depth of the box's corners
+};
+
+// Where the box of the unit round primitive `mesh` (half size 0.5, and 1 along Y for capsules
+// and cylinders) lands through `modelViewProjection`; nullopt when a corner is not in front of
+// the eye.
+std::optional<ScreenBox> roundPartScreenBox(MeshPrimitive mesh, const Mat4& modelViewProjection);
+
 // What placing a primitive needs of its world matrix, the same for every camera.
 struct MeshBounds {
     Vec3 centre{0.0f};
