@@ -112,9 +112,10 @@ MeshData buildScreenQuad() {
     return m;
 }
 
-MeshData buildDisc(int level) {
+MeshData buildShadowSquare() {
     MeshData m;
-    lathe(m, {{0.5f, 1.0f, 0, 1}, {0.0f, 1.0f, 0, 1}}, kDetailSegments[std::clamp(level, 0, kDetailLevels - 1)]);
+    m.vertices = {{-0.5f, 1, -0.5f, 0, 1, 0}, {-0.5f, 1, 0.5f, 0, 1, 0}, {0.5f, 1, 0.5f, 0, 1, 0}, {0.5f, 1, -0.5f, 0, 1, 0}};
+    m.indices = {0, 1, 2, 0, 2, 3};
     return m;
 }
 

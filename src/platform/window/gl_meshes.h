@@ -29,9 +29,9 @@ MeshData buildMesh(MeshPrimitive kind, int level);
 // The rectangle a round part is traced on: the corners of the unit square, 0..1 each way
 // (see kRoundVertex).
 MeshData buildScreenQuad();
-// A blob shadow's disc at detail `level`: the cylinder's top cap alone (its sides and bottom
-// never show under a squashed shadow).
-MeshData buildDisc(int level);
+// A blob shadow's square: where the cylinder's top cap lies (y 1, 0.5 out each way), facing up;
+// its rings are drawn in it (see kShadowFragment).
+MeshData buildShadowSquare();
 
 // An uploaded mesh: its vertex array, buffers and index count.
 struct GpuMesh {

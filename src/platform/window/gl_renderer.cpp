@@ -97,8 +97,9 @@ struct GlRenderer::State {
     std::string contentDir;
     GLuint uiProgram = 0;
     LitProgram plainLit, brighten;          // meshes
-    LitProgram plainRound, brightenRound;   // round parts on their stand-ins
-    LitProgram lit, round;  // the ones the current camera draws with
+    LitProgram plainRound, brightenRound;   // round parts traced on screen
+    LitProgram plainShadow, brightenShadow; // blob shadows
+    LitProgram lit, round, shadow;  // the ones the current camera draws with
     std::unordered_map<std::string, RenderTarget> targets;  // by texture name
     GLint uiScreen = -1, uiTexture = -1;
     GLuint postProgram = 0, postVao = 0, postPicture = 0;
@@ -106,13 +107,13 @@ struct GlRenderer::State {
     GLint postMode = -1, postColour = -1, postIntensity = -1, postGrain = -1, postVignette = -1, postSeed = -1,
           postTexture = -1;
     GpuMesh meshes[kPrimitiveCount][kDetailLevels];  // boxes and planes at level 0 only
-    GpuMesh discMeshes[kDetailLevels];  // blob shadows: the cylinder's top cap alone
+    GpuMesh shadowSquare;               // blob shadows: each one square with its rings
     GpuMesh screenQuad;                 // round parts traced on screen
     GLuint instanceVbo = 0;
     size_t instanceCapacity = 0;  // instances the buffer holds
     // Lists refilled for every camera, kept so a frame allocates nothing once they have grown.
     std::vector<MeshInstance> byMesh[kPrimitiveCount][kDetailLevels][2];  // opaque parts; [1] culled
-    std::vector<MeshInstance> shadowsByLevel[kDetailLevels][2];
+    std::vector<MeshInstance> shadows;
     // Closed opaque boxes by the faces that can face the eye: each set is a stretch of the box
     // mesh's indices after its own 36, so a box sends down three faces at most.
     std::vector<MeshInstance> boxesByFaces[kBoxFaceSets];
@@ -294,6 +295,7 @@ struct GlRenderer::State {
         glBindVertexArray(0);
         lit = plainLit;
         round = plainRound;
+        shadow = plainShadow;
     }
 
     // Whether `camera` draws with Brighten, its replacement shader; false when it names none or
@@ -334,10 +336,11 @@ struct GlRenderer::State {
         for (MeshRenderer* r : renderers) {
             if (!r->isVisible()) continue;
             const int32_t layer = layerBit(r->object()->layer);
+            // A shadow is drawn as its widest ring's square, the rings inside it.
             discs.clear();
             appendBlobShadowDiscs(*r, discs);
-            for (const ShadowDisc& d : discs)
-                frameDiscs.push_back({d, meshBounds(MeshPrimitive::Cylinder, d.model), layer});
+            if (!discs.empty())
+                frameDiscs.push_back({discs.front(), meshBounds(MeshPrimitive::Cylinder, discs.front().model), layer});
             FramePart p;
             p.model = worlds.of(r->transform());
             p.normal = glm::transpose(glm::inverse(glm::mat3(p.model)));
@@ -359,8 +362,7 @@ struct GlRenderer::State {
         for (auto& perLevel : byMesh)
             for (auto& perCull : perLevel)
                 for (auto& list : perCull) list.clear();
-        for (auto& perCull : shadowsByLevel)
-            for (auto& list : perCull) list.clear();
+        shadows.clear();
         for (auto& list : boxesByFaces) list.clear();
         roundParts.clear();
         translucent.clear();
@@ -394,9 +396,7 @@ struct GlRenderer::State {
         for (const FrameDisc& d : frameDiscs) {
             if (camera.intoTexture || !(d.layer & mask)) continue;
             MeshPlacement at = placeMesh(MeshPrimitive::Cylinder, d.bounds, camera, frustum);
-            if (at.visible)
-                shadowsByLevel[at.level][at.backFacesHidden].push_back(
-                    instanceOf(camera.viewProjection * d.disc.model, flat, {0, 0, 0, d.disc.alpha}, 0, 0));
+            if (at.visible) shadows.push_back(instanceOf(camera.viewProjection * d.disc.model, flat, {}, 0, 0));
         }
 
         instances.clear();
@@ -423,9 +423,7 @@ struct GlRenderer::State {
             }
         }
         addRun(roundRuns, MeshPrimitive::Sphere, 0, false, roundParts);
-        for (int cull = 0; cull < 2; ++cull)
-            for (int level = 0; level < kDetailLevels; ++level)
-                addRun(shadowRuns, MeshPrimitive::Cylinder, level, cull, shadowsByLevel[level][cull]);
+        addRun(shadowRuns, MeshPrimitive::Cylinder, 0, false, shadows);
         // Neighbours in drawing order that share a mesh, detail and culling go in one run.
         for (const auto& [run, inst] : translucent) {
             const InstanceRun* last = translucentRuns.empty() ? nullptr : &translucentRuns.back();
@@ -445,14 +443,14 @@ struct GlRenderer::State {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
     }
 
-    // Draws `runs`, as blob-shadow discs when `asDiscs`.
-    void drawRuns(const std::vector<InstanceRun>& runs, bool asDiscs = false) {
+    // Draws `runs` of meshes with the lit program in use.
+    void drawRuns(const std::vector<InstanceRun>& runs) {
         for (const InstanceRun& run : runs) {
             if (run.cull != culling) {
                 run.cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
                 culling = run.cull;
             }
-            const GpuMesh& mesh = asDiscs ? discMeshes[run.level] : meshFor(run.mesh, run.level);
+            const GpuMesh& mesh = meshFor(run.mesh, run.level);
             glBindVertexArray(mesh.vao);
             pointInstances(instanceVbo, run.first);
             const GLsizei indices = run.indexCount ? static_cast<GLsizei>(run.indexCount) : mesh.count;
@@ -509,6 +507,7 @@ struct GlRenderer::State {
         const bool bright = brightens(camera);
         lit = bright ? brighten : plainLit;
         round = bright ? brightenRound : plainRound;
+        shadow = bright ? brightenShadow : plainShadow;
         glUseProgram(lit.program);
         setLighting(lit);
         Color cc = camera.clearColor;
@@ -530,10 +529,18 @@ struct GlRenderer::State {
         gatherInstances(sight, camera.cullingMask);
         drawRuns(opaqueRuns);
         drawRoundRuns(sight.viewProjection, width, height);
-        // Soft round shadows: dark translucent discs that write no depth.
+        // Soft round shadows: dark translucent rings that write no depth.
         if (!shadowRuns.empty()) {
             glDepthMask(GL_FALSE);
-            drawRuns(shadowRuns, true);
+            glUseProgram(shadow.program);
+            setLighting(shadow);
+            glBindVertexArray(shadowSquare.vao);
+            for (const InstanceRun& run : shadowRuns) {
+                pointInstances(instanceVbo, run.first);
+                glDrawElementsInstanced(GL_TRIANGLES, shadowSquare.count, GL_UNSIGNED_INT, nullptr,
+                                        static_cast<GLsizei>(run.count));
+            }
+            glUseProgram(lit.program);
             glDepthMask(GL_TRUE);
         }
         drawRuns(translucentRuns);
@@ -747,7 +754,7 @@ GlRenderer::~GlRenderer() {
         if (spot.texture && spot.page < 0) glDeleteTextures(1, &spot.texture);
     for (auto& perLevel : s.meshes)
         for (GpuMesh& m : perLevel) release(m);
-    for (GpuMesh& m : s.discMeshes) release(m);
+    release(s.shadowSquare);
     release(s.screenQuad);
     glDeleteBuffers(1, &s.instanceVbo);
     glDeleteTextures(1, &s.white);
@@ -760,6 +767,8 @@ GlRenderer::~GlRenderer() {
     glDeleteProgram(s.brighten.program);
     glDeleteProgram(s.plainRound.program);
     glDeleteProgram(s.brightenRound.program);
+    glDeleteProgram(s.plainShadow.program);
+    glDeleteProgram(s.brightenShadow.program);
     for (auto& [name, t] : s.targets)
         for (RenderTarget::Picture& p : t.pictures) State::releasePicture(p);
     glDeleteProgram(s.uiProgram);
@@ -770,9 +779,13 @@ bool GlRenderer::init(bool es, const std::string& fontDir, const std::string& co
     s.texts.setFontDir(fontDir);
     s.contentDir = contentDir;
     bool litOk = s.plainLit.load(es, "") && s.brighten.load(es, "#define BRIGHTEN 1\n") &&
-                 s.plainRound.load(es, "", true) && s.brightenRound.load(es, "#define BRIGHTEN 1\n", true);
+                 s.plainRound.load(es, "", LitKind::Round) &&
+                 s.brightenRound.load(es, "#define BRIGHTEN 1\n", LitKind::Round) &&
+                 s.plainShadow.load(es, "", LitKind::Shadow) &&
+                 s.brightenShadow.load(es, "#define BRIGHTEN 1\n", LitKind::Shadow);
     s.lit = s.plainLit;
     s.round = s.plainRound;
+    s.shadow = s.plainShadow;
     s.uiProgram = linkProgram(kUiVertex, kUiFragment, es);
     s.postProgram = linkProgram(kPostVertex, kPostFragment, es);
     if (!litOk || !s.uiProgram || !s.postProgram) return false;
@@ -809,7 +822,13 @@ bool GlRenderer::init(bool es, const std::string& fontDir, const std::string& co
             s.meshes[static_cast<int>(kind)][level] = upload(data, s.instanceVbo);
         }
     }
-    for (int level = 0; level < kDetailLevels; ++level) s.discMeshes[level] = upload(buildDisc(level), s.instanceVbo);
+    s.shadowSquare = upload(buildShadowSquare(), s.instanceVbo);
+    for (LitProgram* p : {&s.plainShadow, &s.brightenShadow}) {
+        glUseProgram(p->program);
+        glUniform3f(p->ringReach, 1.0f, kShadowRings[1].grow / kShadowRings[0].grow, kShadowRings[2].grow / kShadowRings[0].grow);
+        glUniform3f(p->ringOpacity, kShadowRings[0].alpha, kShadowRings[1].alpha, kShadowRings[2].alpha);
+    }
+    glUseProgram(0);
     s.screenQuad = upload(buildScreenQuad(), s.instanceVbo);
 
     glGenVertexArrays(1, &s.uiVao);

@@ -59,6 +59,33 @@ void main() {
 }
 )";
 
+// A blob shadow: the square of its widest ring, flat on the ground.
+const char* const kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in mat4 aModelViewProjection;
+out vec2 vAcross;  // from the middle: 0.5 at the widest ring's edge
+void main() {
+    vAcross = aPosition.xz;
+    gl_Position = aModelViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+// The rings inside the square, each a disc of black over the ones wider than it: the picture
+// three translucent discs laid one on another would leave.
+const char* const kShadowFragment = R"(
+in vec2 vAcross;
+uniform vec3 uRingReach;    // each ring's radius over the widest one's
+uniform vec3 uRingOpacity;  // each ring's alpha
+void main() {
+    float r = length(vAcross) * 2.0;
+    vec3 inside = vec3(lessThanEqual(vec3(r), uRingReach));
+    vec3 through = vec3(1.0) - uRingOpacity * inside;
+    float alpha = 1.0 - through.x * through.y * through.z;
+    if (alpha <= 0.0) discard;
+    fragColour = shade(vec3(0.0, 1.0, 0.0), vec4(0.0, 0.0, 0.0, alpha), vec2(0.0));
+}
+)";
+
 // A round part traced on screen: the rectangle around where its box lands (see RoundPlace),
 // drawn at the depth of the box's nearest corner.
 const char* const kRoundVertex = R"(
@@ -279,10 +306,15 @@ GLuint linkProgram(const char* vertex, const char* fragment, bool es, const char
     return program;
 }
 
-bool LitProgram::load(bool es, const char* defines, bool round) {
-    program = round ? linkProgram(kRoundVertex, kRoundFragment, es, defines, kLitShading)
-                    : linkProgram(kLitVertex, kLitFragment, es, defines, kLitShading);
+bool LitProgram::load(bool es, const char* defines, LitKind kind) {
+    const char* vertex = kind == LitKind::Round ? kRoundVertex : kind == LitKind::Shadow ? kShadowVertex : kLitVertex;
+    const char* fragment = kind == LitKind::Round    ? kRoundFragment
+                         : kind == LitKind::Shadow ? kShadowFragment
+                                                   : kLitFragment;
+    program = linkProgram(vertex, fragment, es, defines, kLitShading);
     if (!program) return false;
+    ringReach = glGetUniformLocation(program, "uRingReach");
+    ringOpacity = glGetUniformLocation(program, "uRingOpacity");
     inverseViewProjection = glGetUniformLocation(program, "uInverseViewProjection");
     viewport = glGetUniformLocation(program, "uViewport");
     lightDirection = glGetUniformLocation(program, "uLightDirection");

@@ -12,6 +12,8 @@ extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 extern const char* const kRoundVertex;
 extern const char* const kRoundFragment;
+extern const char* const kShadowVertex;
+extern const char* const kShadowFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 extern const char* const kPostVertex;
@@ -25,15 +27,18 @@ GLuint compileShader(GLenum kind, const char* body, bool es, const char* defines
 GLuint linkProgram(const char* vertex, const char* fragment, bool es, const char* defines = "",
                    const char* fragmentLibrary = "");
 
-// A lit program and where its uniforms are (the round parts' own are -1 in the meshes' one).
+// What a lit program draws: meshes, round parts traced on screen, or blob shadows.
+enum class LitKind { Meshes, Round, Shadow };
+
+// A lit program and where its uniforms are (those another kind has alone are -1).
 struct LitProgram {
     GLuint program = 0;
     GLint lightDirection = -1, lightColour = -1, ambient = -1, bright = -1, brightness = -1;
-    GLint inverseViewProjection = -1, viewport = -1;
+    GLint inverseViewProjection = -1, viewport = -1;  // round parts
+    GLint ringReach = -1, ringOpacity = -1;           // blob shadows
 
-    // Builds the meshes' lit program (the round parts' when `round`) after `defines`; false
-    // when it does not compile or link.
-    bool load(bool es, const char* defines, bool round = false);
+    // Builds the lit program of `kind` after `defines`; false when it does not compile or link.
+    bool load(bool es, const char* defines, LitKind kind = LitKind::Meshes);
 };
 
 }  // namespace vp::window

@@ -70,8 +70,7 @@ void appendBlobShadowDiscs(const MeshRenderer& renderer, std::vector<ShadowDisc>
                          : std::abs(scale.y) * 0.5f;
     float width = std::max(std::abs(scale.x), std::abs(scale.z));
     Vec3 ground{at.x, at.y - halfHeight + 0.02f, at.z};
-    const std::pair<float, float> rings[] = {{1.3f, 0.12f}, {1.0f, 0.16f}, {0.7f, 0.2f}};
-    for (auto [grow, alpha] : rings) {
+    for (auto [grow, alpha] : kShadowRings) {
         Mat4 m = glm::translate(Mat4(1.0f), ground) * glm::scale(Mat4(1.0f), Vec3(width * grow, 0.002f, width * grow));
         out.push_back({m, alpha});
     }

@@ -34,6 +34,12 @@ struct ShadowDisc {
     float alpha = 0;
 };
 
+// A blob shadow's rings: each one's width over the footprint's, and its opacity.
+struct ShadowRing {
+    float grow, alpha;
+};
+inline constexpr ShadowRing kShadowRings[3] = {{1.3f, 0.12f}, {1.0f, 0.16f}, {0.7f, 0.2f}};
+
 // Rings of the blob shadow of `renderer` (empty unless it is visible and asks for one): flat
 // on the plane just under the bottom of its object, as wide as its object's footprint.
 std::vector<ShadowDisc> blobShadowDiscs(const MeshRenderer& renderer);
