@@ -1,6 +1,6 @@
 // The primitive meshes on the GPU (box, sphere, capsule, cylinder, plane at their detail levels,
-// and the blob shadow's disc) and the per-instance layout every lit draw reads. Needs a current
-// GL context.
+// the blob shadow's square and the rectangle round parts are traced on) and the per-instance
+// layout every lit draw reads. Needs a current GL context.
 #pragma once
 
 #include <epoxy/gl.h>

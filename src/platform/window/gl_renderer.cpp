@@ -67,7 +67,8 @@ struct FramePart {
     int32_t layer;  // the layer's mask bit
 };
 
-// A blob shadow's ring with the mask bit of the layer of the renderer it lies under.
+// A blob shadow's widest ring (its square holds the others) with the mask bit of the layer of
+// the renderer it lies under.
 struct FrameDisc {
     ShadowDisc disc;
     MeshBounds bounds;
