@@ -98,6 +98,16 @@ protected:
         glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
         return {p[0], p[1], p[2]};
     }
+    // Draws the picture and reads all of it, bottom row first.
+    std::vector<Rgb> drawAndReadAll() {
+        renderer_->draw(kWidth, kHeight);
+        glFinish();
+        std::vector<unsigned char> p(static_cast<size_t>(kWidth) * kHeight * 4);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+        std::vector<Rgb> out(static_cast<size_t>(kWidth) * kHeight);
+        for (size_t i = 0; i < out.size(); ++i) out[i] = {p[i * 4], p[i * 4 + 1], p[i * 4 + 2]};
+        return out;
+    }
     // Builds the scene file tests/fixtures/`file` and switches its objects on.
     static bool loadFixture(const std::string& file) {
         std::string path = std::string(VORTHANE_FIXTURES_DIR) + "/" + file, text;
@@ -151,37 +161,73 @@ TEST_F(WindowPictureTest, BlobShadowsDarkenTheFloorAroundTheObjectsFeet) {
     EXPECT_NEAR(drawAndRead(1.5f)[1], lit[1], 2) << "far from the ball the floor is as lit as before";
 }
 
-TEST_F(WindowPictureTest, RoundPartsShowTheirTrueOutlineFromAbove) {
+TEST_F(WindowPictureTest, PartsTracedOnScreenShowTheirTrueOutlineFromAbove) {
     // Seen from straight above, 45 pixels a world unit: a capsule's ends are round, a
-    // cylinder's square, and a stretched sphere an ellipse.
+    // cylinder's square, a stretched sphere an ellipse and a small box turned 45 degrees a diamond.
     topCamera();
     const Color orange{1, 0.5f, 0.1f, 1};
+    const Vec3 alongX{0, 0, 90}, upright{0, 0, 0}, diamond{0, 45, 0};
     struct Case {
         MeshPrimitive mesh;
-        Vec3 scale;
+        Vec3 scale, euler;
         float x, z;  // world point looked at
         bool covered;
     };
     const Case cases[] = {
-        {MeshPrimitive::Capsule, {1, 1, 1}, 0.0f, 0.4f, true},   // the tube, near its side
-        {MeshPrimitive::Capsule, {1, 1, 1}, 0.0f, 0.6f, false},  // past its side
-        {MeshPrimitive::Capsule, {1, 1, 1}, 0.9f, 0.0f, true},   // in the round end
-        {MeshPrimitive::Capsule, {1, 1, 1}, 0.9f, 0.4f, false},  // beside the round end
-        {MeshPrimitive::Cylinder, {1, 1, 1}, 0.9f, 0.4f, true},  // a flat end fills its corner
-        {MeshPrimitive::Cylinder, {1, 1, 1}, 1.1f, 0.0f, false},
-        {MeshPrimitive::Sphere, {3, 1, 1}, 1.3f, 0.0f, true},    // stretched along X
-        {MeshPrimitive::Sphere, {3, 1, 1}, 1.3f, 0.4f, false},
-        {MeshPrimitive::Sphere, {3, 1, 1}, 0.0f, 0.6f, false},
+        {MeshPrimitive::Capsule, {1, 1, 1}, alongX, 0.0f, 0.4f, true},   // the tube, near its side
+        {MeshPrimitive::Capsule, {1, 1, 1}, alongX, 0.0f, 0.6f, false},  // past its side
+        {MeshPrimitive::Capsule, {1, 1, 1}, alongX, 0.9f, 0.0f, true},   // in the round end
+        {MeshPrimitive::Capsule, {1, 1, 1}, alongX, 0.9f, 0.4f, false},  // beside the round end
+        {MeshPrimitive::Cylinder, {1, 1, 1}, alongX, 0.9f, 0.4f, true},  // a flat end fills its corner
+        {MeshPrimitive::Cylinder, {1, 1, 1}, alongX, 1.1f, 0.0f, false},
+        {MeshPrimitive::Sphere, {3, 1, 1}, upright, 1.3f, 0.0f, true},   // stretched along X
+        {MeshPrimitive::Sphere, {3, 1, 1}, upright, 1.3f, 0.4f, false},
+        {MeshPrimitive::Sphere, {3, 1, 1}, upright, 0.0f, 0.6f, false},
+        {MeshPrimitive::Box, {1, 1, 1}, diamond, 0.62f, 0.0f, true},     // towards a corner
+        {MeshPrimitive::Box, {1, 1, 1}, diamond, 0.4f, 0.4f, false},     // past the middle of a side
+        {MeshPrimitive::Box, {1, 1, 1}, diamond, 0.3f, 0.3f, true},
     };
     for (const Case& c : cases) {
         MeshRenderer* part = shape(c.mesh, {0, 0, 0}, c.scale, orange);
-        // Capsules and cylinders lie along X.
-        if (c.mesh != MeshPrimitive::Sphere) part->transform().setLocalRotation(Quat(glm::radians(Vec3(0, 0, 90))));
+        part->transform().setLocalRotation(Quat(glm::radians(c.euler)));
         const Rgb seen = drawAndReadAt(kWidth / 2 + static_cast<int>(c.x * 45), kHeight / 2 + static_cast<int>(c.z * 45));
         EXPECT_EQ(seen[0] > seen[2] + 60, c.covered)
             << static_cast<int>(c.mesh) << " at " << c.x << ", " << c.z << ": " << seen[0] << " " << seen[1] << " " << seen[2];
         engine().destroyImmediate(part->object());
     }
+}
+
+TEST_F(WindowPictureTest, ASmallBoxTracedOnScreenIsLitLikeALargeOneSentAsFaces) {
+    // From a slanted eye both show their top and two sides; the box 2 wide is traced, the one 8
+    // wide under it sends its faces down. Faces turned the same way take the same light.
+    Camera* camera = topCamera();
+    camera->orthographic = false;
+    camera->transform().setLocalPosition({6, 9, -6});
+    camera->transform().setLocalRotation(lookRotation(Vec3(-6, -9, 6)));
+    const Color blue{0.6f, 0.6f, 0.9f, 1};
+    shape(MeshPrimitive::Box, {0, -4, 0}, {8, 8, 8}, blue);
+    shape(MeshPrimitive::Box, {0, 1, 0}, {2, 2, 2}, blue);
+    const Mat4 viewProjection =
+        camera->projectionMatrix(static_cast<float>(kWidth) / kHeight) * camera->viewMatrix();
+    const std::vector<Rgb> picture = drawAndReadAll();
+    auto seen = [&](Vec3 world) {
+        const glm::vec4 c = viewProjection * glm::vec4(world, 1.0f);
+        const int x = static_cast<int>((c.x / c.w + 1.0f) * 0.5f * kWidth);
+        const int y = static_cast<int>((c.y / c.w + 1.0f) * 0.5f * kHeight);
+        return picture[static_cast<size_t>(std::clamp(y, 0, kHeight - 1)) * kWidth + std::clamp(x, 0, kWidth - 1)];
+    };
+    struct Face {
+        const char* name;
+        Vec3 small, large;  // the middle of each box's face
+    };
+    const Face faces[] = {{"top", {0, 2, 0}, {-2.5f, 0, 2.5f}},
+                          {"+X", {1, 1, 0}, {4, -4, 0}},
+                          {"-Z", {0, 1, -1}, {0, -4, -4}}};
+    for (const Face& f : faces)
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(seen(f.small)[channel], seen(f.large)[channel], 2) << f.name;
+    EXPECT_GT(std::abs(seen(faces[1].small)[2] - seen(faces[2].small)[2]) + std::abs(seen(faces[0].small)[2] - seen(faces[1].small)[2]), 10)
+        << "the faces take different light";
 }
 
 TEST_F(WindowPictureTest, RoundPartsMeetOtherPartsAtTheirTrueDepth) {

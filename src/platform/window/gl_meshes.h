@@ -39,7 +39,7 @@ struct GpuMesh {
     GLsizei count = 0;
 };
 
-// Where a round part traced on screen lands (see kRoundVertex), in place of its matrix.
+// Where a part traced on screen lands (see kRoundVertex), in place of its matrix.
 struct RoundPlace {
     float rect[4];       // ScreenBox::rect
     float nearestDepth;  // ScreenBox::nearestDepth
@@ -56,7 +56,7 @@ struct MeshInstance {
     float normal[9];
     float colour[4];
     float lightStrength, emission;
-    float shape;  // round parts traced on screen: 0 sphere, 1 capsule, 2 cylinder
+    float shape;  // parts traced on screen: 0 sphere, 1 capsule, 2 cylinder, 3 box
 };
 static_assert(sizeof(RoundPlace) == 16 * sizeof(float));
 static_assert(sizeof(MeshInstance) == 32 * sizeof(float));

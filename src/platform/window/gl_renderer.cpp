@@ -373,16 +373,21 @@ struct GlRenderer::State {
             MeshPlacement at = placeMesh(p.mesh, p.bounds, camera, frustum);
             if (!at.visible) continue;
             MeshInstance inst = instanceOf(camera.viewProjection * p.model, p.normal, p.colour, p.strength, p.emission);
-            const bool roundShape = p.mesh == MeshPrimitive::Sphere || p.mesh == MeshPrimitive::Capsule ||
-                                    p.mesh == MeshPrimitive::Cylinder;
-            if (roundShape && at.backFacesHidden && p.colour.a >= 1.0f) {
+            if (at.backFacesHidden && p.colour.a >= 1.0f && p.mesh != MeshPrimitive::Plane) {
                 if (auto box = roundPartScreenBox(p.mesh, camera.viewProjection * p.model)) {
-                    std::copy_n(&box->rect[0], 4, inst.place.rect);
-                    inst.place.nearestDepth = box->nearestDepth;
-                    std::copy_n(&p.model[3][0], 3, inst.place.origin);
-                    inst.shape = p.mesh == MeshPrimitive::Sphere ? 0.0f : p.mesh == MeshPrimitive::Capsule ? 1.0f : 2.0f;
-                    roundParts.push_back(inst);
-                    continue;
+                    const float across = std::max((box->rect.z - box->rect.x) * 0.5f * static_cast<float>(camera.width),
+                                                  (box->rect.w - box->rect.y) * 0.5f * static_cast<float>(camera.height));
+                    if (p.mesh != MeshPrimitive::Box || across <= kTracedBoxPixels) {
+                        std::copy_n(&box->rect[0], 4, inst.place.rect);
+                        inst.place.nearestDepth = box->nearestDepth;
+                        std::copy_n(&p.model[3][0], 3, inst.place.origin);
+                        inst.shape = p.mesh == MeshPrimitive::Sphere    ? 0.0f
+                                   : p.mesh == MeshPrimitive::Capsule   ? 1.0f
+                                   : p.mesh == MeshPrimitive::Cylinder ? 2.0f
+                                                                        : 3.0f;
+                        roundParts.push_back(inst);
+                        continue;
+                    }
                 }
             }
             if (p.mesh == MeshPrimitive::Box && at.backFacesHidden && p.colour.a >= 1.0f) {
@@ -519,6 +524,7 @@ struct GlRenderer::State {
         sight.view = camera.viewMatrix();
         sight.viewProjection = sight.projection * sight.view;
         sight.nearPlane = camera.nearClipPlane;
+        sight.width = width;
         sight.height = height;
         sight.intoTexture = !camera.targetTexture.empty();
         const Mat4 toWorld = glm::inverse(sight.view);

@@ -95,7 +95,7 @@ layout(location = 3) in vec4 aPlace;     // x: the nearest corner's depth; yzw: 
 layout(location = 6) in mat3 aNormalMatrix;
 layout(location = 9) in vec4 aColour;
 layout(location = 10) in vec2 aLight;
-layout(location = 11) in float aShape;   // 0 sphere, 1 capsule, 2 cylinder
+layout(location = 11) in float aShape;   // 0 sphere, 1 capsule, 2 cylinder, 3 box
 flat out vec3 vOrigin;
 flat out mat3 vNormalMatrix;
 flat out vec4 vColour;
@@ -112,14 +112,15 @@ void main() {
 )";
 
 // Where this pixel's sight line enters the true shape (a sphere of radius 0.5; a capsule or
-// cylinder of radius 0.5, two units along Y), in the part's own space: its normal and depth.
+// cylinder of radius 0.5, two units along Y; the unit box), in the part's own space: its normal
+// and depth.
 // Pixels of the rectangle it misses are dropped.
 const char* const kRoundFragment = R"(
 flat in vec3 vOrigin;
 flat in mat3 vNormalMatrix;
 flat in vec4 vColour;
 flat in vec2 vLight;
-flat in int vShape;
+flat in int vShape;     // as aShape
 uniform mat4 uInverseViewProjection;
 uniform vec4 uViewport;  // x, y, width, height in pixels
 // The first root of t^2 + 2 b t + c = 0; false when there is none.
@@ -142,7 +143,18 @@ void main() {
     d /= len;
     float t = 0.0;
     vec3 n;
-    if (vShape == 0) {
+    if (vShape == 3) {
+        // The unit box: where the line is inside all three slabs at once, entering by the
+        // face of the slab it enters last.
+        vec3 safe = mix(d, vec3(1e-8), lessThan(abs(d), vec3(1e-8)));
+        vec3 t0 = (vec3(-0.5) - o) / safe, t1 = (vec3(0.5) - o) / safe;
+        vec3 first = min(t0, t1);
+        vec3 last = max(t0, t1);
+        t = max(max(first.x, first.y), first.z);
+        if (t > min(min(last.x, last.y), last.z)) discard;
+        vec3 axis = first.x == t ? vec3(1.0, 0.0, 0.0) : first.y == t ? vec3(0.0, 1.0, 0.0) : vec3(0.0, 0.0, 1.0);
+        n = -sign(d) * axis;
+    } else if (vShape == 0) {
         if (!enters(dot(o, d), dot(o, o) - 0.25, t)) discard;
         n = o + t * d;
     } else {

@@ -93,7 +93,7 @@ struct MeshPlacement {
 struct CameraView {
     Mat4 view, projection, viewProjection;
     float nearPlane = 0.3f;
-    int height = 720;
+    int width = 1280, height = 720;
     // A camera drawing into a texture (the minimap): every part at the coarsest detail and no
     // blob shadows, which a small map picture cannot show.
     bool intoTexture = false;
@@ -113,19 +113,23 @@ int boxFaceSet(const glm::mat3& normal, Vec3 origin, glm::vec4 eye);
 // The faces (0..5, in mesh order) of face set `set`.
 std::vector<int> facesOfSet(int set);
 
-// ---- Round parts traced on screen -------------------------------------------------------
+// ---- Parts traced on screen --------------------------------------------------------------
 
 // Closed opaque spheres, capsules and cylinders seen whole from outside are drawn as one
 // rectangle around where their box lands on screen, each pixel meeting the true shape along its
-// sight line: a true outline and depth for two triangles at any size.
+// sight line: a true outline and depth for two triangles at any size. So are boxes up to
+// kTracedBoxPixels across, for whom the rectangle wastes few pixels; larger ones (walls,
+// floors) send their faces down.
+inline constexpr float kTracedBoxPixels = 128.0f;
+
 struct ScreenBox {
     glm::vec4 rect{0.0f};    // left, bottom, right, top in normalised device coordinates
     float nearestDepth = 0;  // the least NDC depth of the box's corners
 };
 
-// Where the box of the unit round primitive `mesh` (half size 0.5, and 1 along Y for capsules
-// and cylinders) lands through `modelViewProjection`; nullopt when a corner is not in front of
-// the eye.
+// Where the box of the unit primitive `mesh` (half size 0.5, and 1 along Y for capsules and
+// cylinders) lands through `modelViewProjection`; nullopt when a corner is not in front of the
+// eye.
 std::optional<ScreenBox> roundPartScreenBox(MeshPrimitive mesh, const Mat4& modelViewProjection);
 
 // What placing a primitive needs of its world matrix, the same for every camera.
