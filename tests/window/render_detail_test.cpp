@@ -206,7 +206,7 @@ TEST_F(WindowRenderDetailTest, ARoundPartsScreenBoxHoldsAllOfItsShapeAndItsNeare
         const Mat4 model = glm::translate(Mat4(1.0f), c.at) * glm::mat4_cast(Quat(glm::radians(c.euler))) *
                            glm::scale(Mat4(1.0f), c.scale);
         const Mat4 mvp = sight.viewProjection * model;
-        const auto box = window::roundPartScreenBox(c.mesh, mvp);
+        const auto box = window::tracedPartScreenBox(c.mesh, mvp);
         ASSERT_TRUE(box.has_value());
         float left = 1e9f, right = -1e9f, nearest = 1e9f;
         for (float u = 0; u < 1; u += 0.02f)
@@ -228,7 +228,7 @@ TEST_F(WindowRenderDetailTest, ARoundPartsScreenBoxHoldsAllOfItsShapeAndItsNeare
     }
     // A part reaching behind the eye has no rectangle on screen.
     const Mat4 behind = sight.viewProjection * glm::translate(Mat4(1.0f), Vec3(0, 0, 0.2f));
-    EXPECT_FALSE(window::roundPartScreenBox(MeshPrimitive::Sphere, behind).has_value());
+    EXPECT_FALSE(window::tracedPartScreenBox(MeshPrimitive::Sphere, behind).has_value());
 }
 
 }  // namespace

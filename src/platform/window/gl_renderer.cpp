@@ -98,9 +98,9 @@ struct GlRenderer::State {
     std::string contentDir;
     GLuint uiProgram = 0;
     LitProgram plainLit, brighten;          // meshes
-    LitProgram plainRound, brightenRound;   // round parts traced on screen
+    LitProgram plainTraced, brightenTraced; // parts traced on screen
     LitProgram plainShadow, brightenShadow; // blob shadows
-    LitProgram lit, round, shadow;  // the ones the current camera draws with
+    LitProgram lit, traced, shadow;  // the ones the current camera draws with
     std::unordered_map<std::string, RenderTarget> targets;  // by texture name
     GLint uiScreen = -1, uiTexture = -1;
     GLuint postProgram = 0, postVao = 0, postPicture = 0;
@@ -109,7 +109,7 @@ struct GlRenderer::State {
           postTexture = -1;
     GpuMesh meshes[kPrimitiveCount][kDetailLevels];  // boxes and planes at level 0 only
     GpuMesh shadowSquare;               // blob shadows: each one square with its rings
-    GpuMesh screenQuad;                 // round parts traced on screen
+    GpuMesh screenQuad;                 // parts traced on screen
     GLuint instanceVbo = 0;
     size_t instanceCapacity = 0;  // instances the buffer holds
     // Lists refilled for every camera, kept so a frame allocates nothing once they have grown.
@@ -119,11 +119,11 @@ struct GlRenderer::State {
     // mesh's indices after its own 36, so a box sends down three faces at most.
     std::vector<MeshInstance> boxesByFaces[kBoxFaceSets];
     uint32_t boxSetFirst[kBoxFaceSets] = {}, boxSetCount[kBoxFaceSets] = {};
-    // Closed opaque round parts seen whole from outside, traced on screen.
-    std::vector<MeshInstance> roundParts;
+    // Closed opaque round parts and small boxes seen whole from outside, traced on screen.
+    std::vector<MeshInstance> tracedParts;
     std::vector<std::pair<InstanceRun, MeshInstance>> translucent;     // in drawing order
     std::vector<MeshInstance> instances;
-    std::vector<InstanceRun> opaqueRuns, roundRuns, shadowRuns, translucentRuns;
+    std::vector<InstanceRun> opaqueRuns, tracedRuns, shadowRuns, translucentRuns;
     std::vector<FramePart> parts;  // this frame's, shared by every camera
     std::vector<FrameDisc> frameDiscs;
     std::vector<ShadowDisc> discs;
@@ -295,7 +295,7 @@ struct GlRenderer::State {
         for (Camera* c : onScreen) drawCamera(*c, width, height);
         glBindVertexArray(0);
         lit = plainLit;
-        round = plainRound;
+        traced = plainTraced;
         shadow = plainShadow;
     }
 
@@ -365,7 +365,7 @@ struct GlRenderer::State {
                 for (auto& list : perCull) list.clear();
         shadows.clear();
         for (auto& list : boxesByFaces) list.clear();
-        roundParts.clear();
+        tracedParts.clear();
         translucent.clear();
         const Frustum frustum(camera.viewProjection);
         for (const FramePart& p : parts) {
@@ -374,7 +374,7 @@ struct GlRenderer::State {
             if (!at.visible) continue;
             MeshInstance inst = instanceOf(camera.viewProjection * p.model, p.normal, p.colour, p.strength, p.emission);
             if (at.backFacesHidden && p.colour.a >= 1.0f && p.mesh != MeshPrimitive::Plane) {
-                if (auto box = roundPartScreenBox(p.mesh, camera.viewProjection * p.model)) {
+                if (auto box = tracedPartScreenBox(p.mesh, camera.viewProjection * p.model)) {
                     const float across = std::max((box->rect.z - box->rect.x) * 0.5f * static_cast<float>(camera.width),
                                                   (box->rect.w - box->rect.y) * 0.5f * static_cast<float>(camera.height));
                     if (p.mesh != MeshPrimitive::Box || across <= kTracedBoxPixels) {
@@ -385,7 +385,7 @@ struct GlRenderer::State {
                                    : p.mesh == MeshPrimitive::Capsule   ? 1.0f
                                    : p.mesh == MeshPrimitive::Cylinder ? 2.0f
                                                                         : 3.0f;
-                        roundParts.push_back(inst);
+                        tracedParts.push_back(inst);
                         continue;
                     }
                 }
@@ -407,7 +407,7 @@ struct GlRenderer::State {
 
         instances.clear();
         opaqueRuns.clear();
-        roundRuns.clear();
+        tracedRuns.clear();
         shadowRuns.clear();
         translucentRuns.clear();
         auto addRun = [&](std::vector<InstanceRun>& runs, MeshPrimitive mesh, int level, bool cull,
@@ -428,7 +428,7 @@ struct GlRenderer::State {
                 opaqueRuns.back().indexCount = boxSetCount[set];
             }
         }
-        addRun(roundRuns, MeshPrimitive::Sphere, 0, false, roundParts);
+        addRun(tracedRuns, MeshPrimitive::Sphere, 0, false, tracedParts);
         addRun(shadowRuns, MeshPrimitive::Cylinder, 0, false, shadows);
         // Neighbours in drawing order that share a mesh, detail and culling go in one run.
         for (const auto& [run, inst] : translucent) {
@@ -470,17 +470,17 @@ struct GlRenderer::State {
         }
     }
 
-    // This camera's round parts traced on screen (see kRoundFragment), through its
+    // This camera's parts traced on screen (see kTracedFragment), through its
     // view-projection `viewProjection` into a picture `width` x `height` pixels.
-    void drawRoundRuns(const Mat4& viewProjection, int width, int height) {
-        if (roundRuns.empty()) return;
-        glUseProgram(round.program);
-        setLighting(round);
+    void drawTracedRuns(const Mat4& viewProjection, int width, int height) {
+        if (tracedRuns.empty()) return;
+        glUseProgram(traced.program);
+        setLighting(traced);
         const Mat4 inverse = glm::inverse(viewProjection);
-        glUniformMatrix4fv(round.inverseViewProjection, 1, GL_FALSE, &inverse[0][0]);
-        glUniform4f(round.viewport, 0, 0, static_cast<float>(width), static_cast<float>(height));
+        glUniformMatrix4fv(traced.inverseViewProjection, 1, GL_FALSE, &inverse[0][0]);
+        glUniform4f(traced.viewport, 0, 0, static_cast<float>(width), static_cast<float>(height));
         glBindVertexArray(screenQuad.vao);
-        for (const InstanceRun& run : roundRuns) {
+        for (const InstanceRun& run : tracedRuns) {
             pointInstances(instanceVbo, run.first);
             glDrawElementsInstanced(GL_TRIANGLES, screenQuad.count, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(run.count));
@@ -512,7 +512,7 @@ struct GlRenderer::State {
 
         const bool bright = brightens(camera);
         lit = bright ? brighten : plainLit;
-        round = bright ? brightenRound : plainRound;
+        traced = bright ? brightenTraced : plainTraced;
         shadow = bright ? brightenShadow : plainShadow;
         glUseProgram(lit.program);
         setLighting(lit);
@@ -535,7 +535,7 @@ struct GlRenderer::State {
         const Mat4& projection = sight.projection;
         gatherInstances(sight, camera.cullingMask);
         drawRuns(opaqueRuns);
-        drawRoundRuns(sight.viewProjection, width, height);
+        drawTracedRuns(sight.viewProjection, width, height);
         // Soft round shadows: dark translucent rings that write no depth.
         if (!shadowRuns.empty()) {
             glDepthMask(GL_FALSE);
@@ -772,8 +772,8 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &s.uiVao);
     glDeleteProgram(s.plainLit.program);
     glDeleteProgram(s.brighten.program);
-    glDeleteProgram(s.plainRound.program);
-    glDeleteProgram(s.brightenRound.program);
+    glDeleteProgram(s.plainTraced.program);
+    glDeleteProgram(s.brightenTraced.program);
     glDeleteProgram(s.plainShadow.program);
     glDeleteProgram(s.brightenShadow.program);
     for (auto& [name, t] : s.targets)
@@ -786,12 +786,12 @@ bool GlRenderer::init(bool es, const std::string& fontDir, const std::string& co
     s.texts.setFontDir(fontDir);
     s.contentDir = contentDir;
     bool litOk = s.plainLit.load(es, "") && s.brighten.load(es, "#define BRIGHTEN 1\n") &&
-                 s.plainRound.load(es, "", LitKind::Round) &&
-                 s.brightenRound.load(es, "#define BRIGHTEN 1\n", LitKind::Round) &&
+                 s.plainTraced.load(es, "", LitKind::Traced) &&
+                 s.brightenTraced.load(es, "#define BRIGHTEN 1\n", LitKind::Traced) &&
                  s.plainShadow.load(es, "", LitKind::Shadow) &&
                  s.brightenShadow.load(es, "#define BRIGHTEN 1\n", LitKind::Shadow);
     s.lit = s.plainLit;
-    s.round = s.plainRound;
+    s.traced = s.plainTraced;
     s.shadow = s.plainShadow;
     s.uiProgram = linkProgram(kUiVertex, kUiFragment, es);
     s.postProgram = linkProgram(kPostVertex, kPostFragment, es);

@@ -86,9 +86,9 @@ void main() {
 }
 )";
 
-// A round part traced on screen: the rectangle around where its box lands (see RoundPlace),
+// A part traced on screen: the rectangle around where its box lands (see TracedPlace),
 // drawn at the depth of the box's nearest corner.
-const char* const kRoundVertex = R"(
+const char* const kTracedVertex = R"(
 layout(location = 0) in vec3 aPosition;  // the rectangle's corner, 0..1 each way
 layout(location = 2) in vec4 aRect;      // left, bottom, right, top (normalised device coordinates)
 layout(location = 3) in vec4 aPlace;     // x: the nearest corner's depth; yzw: the part's origin
@@ -115,7 +115,7 @@ void main() {
 // cylinder of radius 0.5, two units along Y; the unit box), in the part's own space: its normal
 // and depth.
 // Pixels of the rectangle it misses are dropped.
-const char* const kRoundFragment = R"(
+const char* const kTracedFragment = R"(
 flat in vec3 vOrigin;
 flat in mat3 vNormalMatrix;
 flat in vec4 vColour;
@@ -319,8 +319,8 @@ GLuint linkProgram(const char* vertex, const char* fragment, bool es, const char
 }
 
 bool LitProgram::load(bool es, const char* defines, LitKind kind) {
-    const char* vertex = kind == LitKind::Round ? kRoundVertex : kind == LitKind::Shadow ? kShadowVertex : kLitVertex;
-    const char* fragment = kind == LitKind::Round    ? kRoundFragment
+    const char* vertex = kind == LitKind::Traced ? kTracedVertex : kind == LitKind::Shadow ? kShadowVertex : kLitVertex;
+    const char* fragment = kind == LitKind::Traced    ? kTracedFragment
                          : kind == LitKind::Shadow ? kShadowFragment
                                                    : kLitFragment;
     program = linkProgram(vertex, fragment, es, defines, kLitShading);

@@ -10,8 +10,8 @@ namespace vp::window {
 extern const char* const kLitShading;
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
-extern const char* const kRoundVertex;
-extern const char* const kRoundFragment;
+extern const char* const kTracedVertex;
+extern const char* const kTracedFragment;
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
 extern const char* const kUiVertex;
@@ -27,14 +27,14 @@ GLuint compileShader(GLenum kind, const char* body, bool es, const char* defines
 GLuint linkProgram(const char* vertex, const char* fragment, bool es, const char* defines = "",
                    const char* fragmentLibrary = "");
 
-// What a lit program draws: meshes, round parts traced on screen, or blob shadows.
-enum class LitKind { Meshes, Round, Shadow };
+// What a lit program draws: meshes, parts traced on screen, or blob shadows.
+enum class LitKind { Meshes, Traced, Shadow };
 
 // A lit program and where its uniforms are (those another kind has alone are -1).
 struct LitProgram {
     GLuint program = 0;
     GLint lightDirection = -1, lightColour = -1, ambient = -1, bright = -1, brightness = -1;
-    GLint inverseViewProjection = -1, viewport = -1;  // round parts
+    GLint inverseViewProjection = -1, viewport = -1;  // parts traced on screen
     GLint ringReach = -1, ringOpacity = -1;           // blob shadows
 
     // Builds the lit program of `kind` after `defines`; false when it does not compile or link.

@@ -158,7 +158,7 @@ MeshPlacement placeMesh(MeshPrimitive mesh, const MeshBounds& b, const CameraVie
     return out;
 }
 
-std::optional<ScreenBox> roundPartScreenBox(MeshPrimitive mesh, const Mat4& modelViewProjection) {
+std::optional<ScreenBox> tracedPartScreenBox(MeshPrimitive mesh, const Mat4& modelViewProjection) {
     const float halfY = mesh == MeshPrimitive::Capsule || mesh == MeshPrimitive::Cylinder ? 1.0f : 0.5f;
     const glm::vec4 centre = modelViewProjection[3];
     const glm::vec4 ax = modelViewProjection[0] * 0.5f, ay = modelViewProjection[1] * halfY,

@@ -130,7 +130,7 @@ struct ScreenBox {
 // Where the box of the unit primitive `mesh` (half size 0.5, and 1 along Y for capsules and
 // cylinders) lands through `modelViewProjection`; nullopt when a corner is not in front of the
 // eye.
-std::optional<ScreenBox> roundPartScreenBox(MeshPrimitive mesh, const Mat4& modelViewProjection);
+std::optional<ScreenBox> tracedPartScreenBox(MeshPrimitive mesh, const Mat4& modelViewProjection);
 
 // What placing a primitive needs of its world matrix, the same for every camera.
 struct MeshBounds {
