@@ -12,20 +12,13 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/resources.h"
 
+#include "content_templates_test_support.h"
+
 namespace vorthane {
 namespace {
 
-class MinimapLayersTest : public ::testing::Test {
+class MinimapLayersTest : public ContentTemplatesTest {
 protected:
-    void SetUp() override {
-        vp::engine().reset();
-        vp::resources().clear();
-        vp::resources().setContentDir(VORTHANE_CONTENT_DIR);
-    }
-    void TearDown() override {
-        vp::engine().reset();
-        vp::resources().clear();
-    }
     static int32_t maskOf(const std::string& cameraTemplate) {
         vp::SceneObject* o = vp::resources().loadTemplate(cameraTemplate);
         vp::Camera* c = o ? o->getComponent<vp::Camera>() : nullptr;

@@ -18,6 +18,8 @@
 #include "platform/render/text_mesh.h"
 #include "platform/scene/resources.h"
 
+#include "content_templates_test_support.h"
+
 namespace vorthane {
 namespace {
 
@@ -33,17 +35,8 @@ struct Sign {
     vp::SceneObject* board;
 };
 
-class StorySignsTest : public ::testing::Test {
+class StorySignsTest : public ContentTemplatesTest {
 protected:
-    void SetUp() override {
-        vp::engine().reset();
-        vp::resources().clear();
-        vp::resources().setContentDir(VORTHANE_CONTENT_DIR);
-    }
-    void TearDown() override {
-        vp::engine().reset();
-        vp::resources().clear();
-    }
 
     // The level template's tree (not placed in the world: no hook runs), or nullptr.
     static vp::SceneObject* level(int n) { return vp::resources().loadTemplate("StoryLevel" + std::to_string(n)); }

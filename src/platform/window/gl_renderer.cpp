@@ -372,9 +372,10 @@ struct GlRenderer::State {
             if (!(p.layer & mask)) continue;
             MeshPlacement at = placeMesh(p.mesh, p.bounds, camera, frustum);
             if (!at.visible) continue;
-            MeshInstance inst = instanceOf(camera.viewProjection * p.model, p.normal, p.colour, p.strength, p.emission);
+            const Mat4 modelViewProjection = camera.viewProjection * p.model;
+            MeshInstance inst = instanceOf(modelViewProjection, p.normal, p.colour, p.strength, p.emission);
             if (at.backFacesHidden && p.colour.a >= 1.0f && p.mesh != MeshPrimitive::Plane) {
-                if (auto box = tracedPartScreenBox(p.mesh, camera.viewProjection * p.model)) {
+                if (auto box = tracedPartScreenBox(p.mesh, modelViewProjection)) {
                     const float across = std::max((box->rect.z - box->rect.x) * 0.5f * static_cast<float>(camera.width),
                                                   (box->rect.w - box->rect.y) * 0.5f * static_cast<float>(camera.height));
                     if (p.mesh != MeshPrimitive::Box || across <= kTracedBoxPixels) {
@@ -474,22 +475,26 @@ struct GlRenderer::State {
     // view-projection `viewProjection` into a picture `width` x `height` pixels.
     void drawTracedRuns(const Mat4& viewProjection, int width, int height) {
         if (tracedRuns.empty()) return;
-        glUseProgram(traced.program);
-        setLighting(traced);
+        useLit(traced);
         const Mat4 inverse = glm::inverse(viewProjection);
         glUniformMatrix4fv(traced.inverseViewProjection, 1, GL_FALSE, &inverse[0][0]);
         glUniform4f(traced.viewport, 0, 0, static_cast<float>(width), static_cast<float>(height));
-        glBindVertexArray(screenQuad.vao);
-        for (const InstanceRun& run : tracedRuns) {
-            pointInstances(instanceVbo, run.first);
-            glDrawElementsInstanced(GL_TRIANGLES, screenQuad.count, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(run.count));
-        }
+        drawWholeRuns(screenQuad, tracedRuns);
         glUseProgram(lit.program);
     }
 
-    // The current camera's light and Brighten's globals into `program`, which is in use.
-    void setLighting(const LitProgram& program) {
+    // Draws every instance of `runs` as the whole of `mesh`, with the program in use.
+    void drawWholeRuns(const GpuMesh& mesh, const std::vector<InstanceRun>& runs) {
+        glBindVertexArray(mesh.vao);
+        for (const InstanceRun& run : runs) {
+            pointInstances(instanceVbo, run.first);
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(run.count));
+        }
+    }
+
+    // Puts `program` in use with the current camera's light and Brighten's globals.
+    void useLit(const LitProgram& program) {
+        glUseProgram(program.program);
         glUniform3f(program.lightDirection, lighting.direction.x, lighting.direction.y, lighting.direction.z);
         glUniform3f(program.lightColour, lighting.colour.x, lighting.colour.y, lighting.colour.z);
         glUniform3f(program.ambient, lighting.ambient.x, lighting.ambient.y, lighting.ambient.z);
@@ -514,8 +519,7 @@ struct GlRenderer::State {
         lit = bright ? brighten : plainLit;
         traced = bright ? brightenTraced : plainTraced;
         shadow = bright ? brightenShadow : plainShadow;
-        glUseProgram(lit.program);
-        setLighting(lit);
+        useLit(lit);
         Color cc = camera.clearColor;
         glClearColor(cc.r, cc.g, cc.b, cc.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -539,14 +543,8 @@ struct GlRenderer::State {
         // Soft round shadows: dark translucent rings that write no depth.
         if (!shadowRuns.empty()) {
             glDepthMask(GL_FALSE);
-            glUseProgram(shadow.program);
-            setLighting(shadow);
-            glBindVertexArray(shadowSquare.vao);
-            for (const InstanceRun& run : shadowRuns) {
-                pointInstances(instanceVbo, run.first);
-                glDrawElementsInstanced(GL_TRIANGLES, shadowSquare.count, GL_UNSIGNED_INT, nullptr,
-                                        static_cast<GLsizei>(run.count));
-            }
+            useLit(shadow);
+            drawWholeRuns(shadowSquare, shadowRuns);
             glUseProgram(lit.program);
             glDepthMask(GL_TRUE);
         }
