@@ -3,9 +3,9 @@
 #include "platform/engine/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/reflect/registry.h"
-#include "services/ads_manager_wrapper.h"
-#include "shell/progress_keys.h"
-#include "story/level/game_manager.h"
+#include "services/ads_manager_wrapper.h"  // meets: AdsManagerWrapper's singleton
+#include "shell/progress_keys.h"  // meets: the store's keys
+#include "story/level/game_manager.h"  // meets: GameManager's singleton
 
 namespace vorthane {
 

@@ -9,9 +9,9 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/reflect/registry.h"
-#include "services/plugins_initialization.h"
-#include "story/level/game_manager.h"
-#include "story/level/ui_manager.h"
+#include "services/plugins_initialization.h"  // meets: PluginsInitialization's program-wide flags
+#include "story/level/game_manager.h"  // meets: GameManager's singleton
+#include "story/level/ui_manager.h"  // meets: UIManager's singleton
 
 namespace vorthane {
 

@@ -5,8 +5,8 @@
 #include "platform/engine/log.h"
 #include "platform/reflect/registry.h"
 #include "platform/scene/scene_manager.h"
-#include "economy/rewarded_inter_panel.h"
-#include "economy/unlock_character_panel.h"
+#include "economy/rewarded_inter_panel.h"  // meets: the offer panel the ads manager's scene field names
+#include "economy/unlock_character_panel.h"  // meets: the unlock panel the ads manager's scene field names
 #include "services/app_open.h"
 #include "services/banner_ad.h"
 #include "services/interstitial.h"

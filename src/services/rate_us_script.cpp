@@ -9,8 +9,8 @@
 #include "platform/sdk/store_review.h"
 #include "services/ads_manager_wrapper.h"
 #include "services/remote_values.h"
-#include "shell/progress_keys.h"
-#include "shell/scene_numbers.h"
+#include "shell/progress_keys.h"  // meets: the store's keys
+#include "shell/scene_numbers.h"  // meets: the scene catalogue's build indices
 
 namespace vorthane {
 

@@ -8,8 +8,8 @@
 #include "platform/reflect/registry.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/ui_rect.h"
-#include "services/ads_manager_wrapper.h"
-#include "services/bundles_retriever.h"
+#include "services/ads_manager_wrapper.h"  // meets: AdsManagerWrapper's singleton
+#include "services/bundles_retriever.h"  // meets: BundlesRetriever's singleton
 #include "shell/constant_values.h"
 #include "shell/levels.h"
 #include "shell/progress_keys.h"

@@ -10,8 +10,8 @@
 #include "platform/reflect/registry.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui_rect.h"
-#include "services/ads_manager_wrapper.h"
-#include "services/plugins_initialization.h"
+#include "services/ads_manager_wrapper.h"  // meets: AdsManagerWrapper's singleton
+#include "services/plugins_initialization.h"  // meets: PluginsInitialization's program-wide flags
 #include "shell/level_selection.h"
 #include "shell/progress_keys.h"
 #include "shell/sound_manager.h"

@@ -6,9 +6,9 @@
 #include "platform/prefs/prefs.h"
 #include "platform/reflect/registry.h"
 #include "platform/scene/scene_manager.h"
-#include "services/ads_manager_wrapper.h"
-#include "services/bundles_retriever.h"
-#include "services/remote_values.h"
+#include "services/ads_manager_wrapper.h"  // meets: AdsManagerWrapper's singleton
+#include "services/bundles_retriever.h"  // meets: BundlesRetriever's singleton
+#include "services/remote_values.h"  // meets: RemoteValues' singleton
 #include "shell/constant_values.h"
 #include "shell/progress_keys.h"
 #include "shell/sound_manager.h"

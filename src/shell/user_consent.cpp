@@ -9,9 +9,9 @@
 #include "platform/reflect/registry.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/sdk/browser.h"
-#include "services/ads_manager_wrapper.h"
-#include "services/fire_base_initialization.h"
-#include "services/plugins_initialization.h"
+#include "services/ads_manager_wrapper.h"  // meets: AdsManagerWrapper's singleton
+#include "services/fire_base_initialization.h"  // meets: FireBaseInitialization's singleton (analytics events)
+#include "services/plugins_initialization.h"  // meets: PluginsInitialization's program-wide flags
 #include "shell/progress_keys.h"
 #include "shell/scene_numbers.h"
 

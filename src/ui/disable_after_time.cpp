@@ -2,7 +2,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/reflect/registry.h"
-#include "story/level/game_manager.h"
+#include "story/level/game_manager.h"  // meets: GameManager's singleton
 
 namespace vorthane {
 

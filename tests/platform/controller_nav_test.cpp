@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "controller_test_support.h"
-#include "platform/physics/layers.h"
+#include "platform/engine/layers.h"
 #include "platform/reflect/registry.h"
 
 namespace vp {

@@ -10,7 +10,7 @@
 #include "platform/engine/transform.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
-#include "platform/physics/layers.h"
+#include "platform/engine/layers.h"
 #include "platform/physics/physics.h"
 #include "platform/reflect/registry.h"
 

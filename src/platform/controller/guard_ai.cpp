@@ -11,7 +11,7 @@
 #include "platform/engine/random.h"
 #include "platform/engine/transform.h"
 #include "platform/physics/character_controller.h"
-#include "platform/physics/layers.h"
+#include "platform/engine/layers.h"
 #include "platform/physics/physics.h"
 #include "platform/reflect/registry.h"
 

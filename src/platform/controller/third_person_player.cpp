@@ -16,7 +16,7 @@
 #include "platform/engine/transform.h"
 #include "platform/input/input.h"
 #include "platform/physics/character_controller.h"
-#include "platform/physics/layers.h"
+#include "platform/engine/layers.h"
 #include "platform/reflect/registry.h"
 #include "platform/render/camera.h"
 #include "platform/ui/event_system.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/engine/math.h"
-#include "platform/physics/layers.h"
+#include "platform/engine/layers.h"
 
 namespace vp {
 

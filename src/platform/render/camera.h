@@ -7,7 +7,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
-#include "platform/physics/layers.h"
+#include "platform/engine/layers.h"
 #include "platform/render/image_filter.h"
 
 namespace vp {

@@ -7,7 +7,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
-#include "platform/ui/text.h"
+#include "platform/render/text_anchor.h"
 
 namespace vp {
 

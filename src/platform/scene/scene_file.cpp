@@ -9,7 +9,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
-#include "platform/physics/layers.h"
+#include "platform/engine/layers.h"
 #include "platform/reflect/registry.h"
 #include "platform/scene/resources.h"
 

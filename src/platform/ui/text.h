@@ -3,16 +3,10 @@
 
 #include <string>
 
+#include "platform/render/text_anchor.h"
 #include "platform/ui/ui_element.h"
 
 namespace vp {
-
-// Where text sits inside its rectangle.
-enum class TextAnchor : uint8_t {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
-};
 
 class Text : public UIElement {
 public:

@@ -7,8 +7,8 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/reflect/registry.h"
-#include "shell/level_selection.h"
-#include "shell/sound_manager.h"
+#include "shell/level_selection.h"  // meets: LevelSelection's chosen level (a program-wide static)
+#include "shell/sound_manager.h"  // meets: SoundManager's singleton
 #include "story/doors/door_manager.h"
 #include "story/level/ui_manager.h"
 

@@ -8,11 +8,11 @@
 #include "platform/physics/collider.h"
 #include "platform/prefs/prefs.h"
 #include "platform/reflect/registry.h"
-#include "services/ads_manager_wrapper.h"
-#include "services/fire_base_initialization.h"
-#include "shell/level_selection.h"
-#include "shell/progress_keys.h"
-#include "shell/sound_manager.h"
+#include "services/ads_manager_wrapper.h"  // meets: AdsManagerWrapper's singleton
+#include "services/fire_base_initialization.h"  // meets: FireBaseInitialization's singleton (analytics events)
+#include "shell/level_selection.h"  // meets: LevelSelection's chosen level (a program-wide static)
+#include "shell/progress_keys.h"  // meets: the store's keys
+#include "shell/sound_manager.h"  // meets: SoundManager's singleton
 #include "story/doors/door_handler.h"
 #include "story/level/ui_manager.h"
 

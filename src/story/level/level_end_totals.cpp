@@ -4,7 +4,7 @@
 
 #include "platform/prefs/prefs.h"
 #include "platform/reflect/registry.h"
-#include "shell/progress_keys.h"
+#include "shell/progress_keys.h"  // meets: the store's keys
 
 namespace vorthane {
 

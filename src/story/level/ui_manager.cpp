@@ -12,15 +12,15 @@
 #include "platform/reflect/registry.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/sdk/browser.h"
-#include "services/ads_manager_wrapper.h"
-#include "shell/events_handler.h"
-#include "shell/level_selection.h"
-#include "shell/progress_keys.h"
-#include "shell/sound_manager.h"
+#include "services/ads_manager_wrapper.h"  // meets: AdsManagerWrapper's singleton
+#include "shell/events_handler.h"  // meets: EventsHandler's program-wide events
+#include "shell/level_selection.h"  // meets: LevelSelection's chosen level (a program-wide static)
+#include "shell/progress_keys.h"  // meets: the store's keys
+#include "shell/sound_manager.h"  // meets: SoundManager's singleton
 #include "story/level/game_manager.h"
-#include "ui/fade_handler.h"
-#include "economy/rewarded_video_enable.h"
-#include "shell/scene_numbers.h"
+#include "ui/fade_handler.h"  // meets: FadeHandler's singleton
+#include "economy/rewarded_video_enable.h"  // meets: RewardedVideoEnable's reward, paid when a video closes
+#include "shell/scene_numbers.h"  // meets: the scene catalogue's build indices
 
 namespace vorthane {
 
