@@ -9,25 +9,12 @@
 
 namespace vp {
 
-namespace {
-std::vector<Rigidbody2D*>& bodies() {
-    // Never freed: components may outlive static destruction order.
-    static auto* list = new std::vector<Rigidbody2D*>;
-    return *list;
-}
-void forget(Rigidbody2D* r) {
-    auto& list = bodies();
-    list.erase(std::remove(list.begin(), list.end(), r), list.end());
-}
-}  // namespace
+Rigidbody2D::~Rigidbody2D() { liveListOf<Rigidbody2D>().leave(liveSlot_); }
 
-Rigidbody2D::~Rigidbody2D() { forget(this); }
-
-const std::vector<Rigidbody2D*>& Rigidbody2D::liveBodies() { return bodies(); }
+LiveList<Rigidbody2D>::Walk Rigidbody2D::liveBodies() { return liveListOf<Rigidbody2D>().walk(); }
 
 void Rigidbody2D::liveChanged(bool nowLive) {
-    forget(this);
-    if (nowLive) bodies().push_back(this);
+    liveListOf<Rigidbody2D>().set(this, liveSlot_, nowLive);
 }
 
 void Rigidbody2D::advance(float dt) {

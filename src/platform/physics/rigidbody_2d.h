@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/live_list.h"
 #include "platform/engine/math.h"
 
 namespace vp {
@@ -26,10 +27,13 @@ public:
     void advance(float dt);
 
     // Every live body, in the order they came on.
-    static const std::vector<Rigidbody2D*>& liveBodies();
+    static LiveList<Rigidbody2D>::Walk liveBodies();
 
 protected:
     void liveChanged(bool nowLive) override;
+
+private:
+    LiveSlot liveSlot_;  // its place among the live 2D bodies
 };
 
 }  // namespace vp

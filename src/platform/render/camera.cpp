@@ -10,29 +10,16 @@
 
 namespace vp {
 
-namespace {
-std::vector<Camera*>& liveCameras() {
-    // Never freed: components may outlive static destruction order.
-    static auto* list = new std::vector<Camera*>;
-    return *list;
-}
-void forget(Camera* c) {
-    auto& list = liveCameras();
-    list.erase(std::remove(list.begin(), list.end(), c), list.end());
-}
-}  // namespace
-
-Camera::~Camera() { forget(this); }
+Camera::~Camera() { liveListOf<Camera>().leave(liveSlot_); }
 
 void Camera::liveChanged(bool nowLive) {
-    forget(this);
-    if (nowLive) liveCameras().push_back(this);
+    liveListOf<Camera>().set(this, liveSlot_, nowLive);
 }
 
 Camera* Camera::main() {
     Camera* found = nullptr;
     int candidates = 0;
-    for (Camera* c : liveCameras())
+    for (Camera* c : liveListOf<Camera>().walk())
         if (c->alive() && c->object()->compareTag("MainCamera") && candidates++ == 0) found = c;
     if (candidates <= 1) return found;
     // Several: the first in hierarchy order wins, as a lookup by tag finds it.
@@ -44,7 +31,7 @@ Camera* Camera::main() {
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
-    for (Camera* c : liveCameras())
+    for (Camera* c : liveListOf<Camera>().walk())
         if (c->alive()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return out;

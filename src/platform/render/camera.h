@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/live_list.h"
 #include "platform/engine/math.h"
 #include "platform/engine/layers.h"
 #include "platform/render/image_filter.h"
@@ -54,6 +55,9 @@ public:
 
 protected:
     void liveChanged(bool nowLive) override;
+
+private:
+    LiveSlot liveSlot_;  // its place among the live cameras
 };
 
 }  // namespace vp

@@ -8,27 +8,14 @@
 
 namespace vp {
 
-namespace {
-std::vector<Light*>& liveLights() {
-    // Never freed: components may outlive static destruction order.
-    static auto* list = new std::vector<Light*>;
-    return *list;
-}
-void forget(Light* l) {
-    auto& list = liveLights();
-    list.erase(std::remove(list.begin(), list.end(), l), list.end());
-}
-}  // namespace
-
-Light::~Light() { forget(this); }
+Light::~Light() { liveListOf<Light>().leave(liveSlot_); }
 
 void Light::liveChanged(bool nowLive) {
-    forget(this);
-    if (nowLive) liveLights().push_back(this);
+    liveListOf<Light>().set(this, liveSlot_, nowLive);
 }
 
 Light* Light::main() {
-    for (Light* l : liveLights())
+    for (Light* l : liveListOf<Light>().walk())
         if (l->alive() && l->type == LightType::Directional) return l;
     return nullptr;
 }

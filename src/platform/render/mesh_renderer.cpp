@@ -6,25 +6,12 @@
 
 namespace vp {
 
-namespace {
-std::vector<MeshRenderer*>& renderers() {
-    // Never freed: components may outlive static destruction order.
-    static auto* list = new std::vector<MeshRenderer*>;
-    return *list;
-}
-void forget(MeshRenderer* r) {
-    auto& list = renderers();
-    list.erase(std::remove(list.begin(), list.end(), r), list.end());
-}
-}  // namespace
+MeshRenderer::~MeshRenderer() { liveListOf<MeshRenderer>().leave(liveSlot_); }
 
-MeshRenderer::~MeshRenderer() { forget(this); }
-
-const std::vector<MeshRenderer*>& MeshRenderer::liveRenderers() { return renderers(); }
+LiveList<MeshRenderer>::Walk MeshRenderer::liveRenderers() { return liveListOf<MeshRenderer>().walk(); }
 
 void MeshRenderer::liveChanged(bool nowLive) {
-    forget(this);
-    if (nowLive) renderers().push_back(this);
+    liveListOf<MeshRenderer>().set(this, liveSlot_, nowLive);
 }
 
 Material& MeshRenderer::instanceMaterial() {

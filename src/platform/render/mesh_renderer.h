@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/live_list.h"
 #include "platform/engine/handle.h"
 #include "platform/render/material.h"
 
@@ -41,10 +42,13 @@ public:
     bool isVisible() const { return live(); }
 
     // Every live renderer, in the order they came on (the window draws from it each frame).
-    static const std::vector<MeshRenderer*>& liveRenderers();
+    static LiveList<MeshRenderer>::Walk liveRenderers();
 
 protected:
     void liveChanged(bool nowLive) override;
+
+private:
+    LiveSlot liveSlot_;  // its place among the live renderers
 };
 
 }  // namespace vp

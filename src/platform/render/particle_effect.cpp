@@ -8,26 +8,13 @@
 
 namespace vp {
 
-namespace {
-std::vector<ParticleEffect*>& effects() {
-    // Never freed: components may outlive static destruction order.
-    static auto* list = new std::vector<ParticleEffect*>;
-    return *list;
-}
-void forget(ParticleEffect* e) {
-    auto& list = effects();
-    list.erase(std::remove(list.begin(), list.end(), e), list.end());
-}
-}  // namespace
+ParticleEffect::~ParticleEffect() { liveListOf<ParticleEffect>().leave(liveSlot_); }
 
-ParticleEffect::~ParticleEffect() { forget(this); }
-
-const std::vector<ParticleEffect*>& ParticleEffect::liveEffects() { return effects(); }
+LiveList<ParticleEffect>::Walk ParticleEffect::liveEffects() { return liveListOf<ParticleEffect>().walk(); }
 
 void ParticleEffect::liveChanged(bool nowLive) {
-    forget(this);
+    liveListOf<ParticleEffect>().set(this, liveSlot_, nowLive);
     if (nowLive) {
-        effects().push_back(this);
         if (playOnAwake) play();
     } else {
         stop();

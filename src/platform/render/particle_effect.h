@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/live_list.h"
 #include "platform/engine/math.h"
 
 namespace vp {
@@ -41,7 +42,7 @@ public:
     void advance(double dt);
 
     // Every live effect (the render model's system advances them).
-    static const std::vector<ParticleEffect*>& liveEffects();
+    static LiveList<ParticleEffect>::Walk liveEffects();
 
 protected:
     void liveChanged(bool nowLive) override;
@@ -49,6 +50,7 @@ protected:
 private:
     bool playing_ = false;
     double time_ = 0;
+    LiveSlot liveSlot_;  // its place among the live effects
 };
 
 }  // namespace vp

@@ -10,7 +10,8 @@ namespace vp {
 
 void advanceParticles(double dt) {
     // A snapshot: an effect that stops by itself may switch its object off or destroy it.
-    std::vector<Ref<ParticleEffect>> snapshot(ParticleEffect::liveEffects().begin(), ParticleEffect::liveEffects().end());
+    std::vector<Ref<ParticleEffect>> snapshot;
+    for (ParticleEffect* e : ParticleEffect::liveEffects()) snapshot.emplace_back(e);
     for (const Ref<ParticleEffect>& e : snapshot)
         if (ParticleEffect* p = e.get(); p && p->live()) p->advance(dt);
 }

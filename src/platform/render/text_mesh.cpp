@@ -6,25 +6,12 @@
 
 namespace vp {
 
-namespace {
-std::vector<TextMesh*>& labels() {
-    // Never freed: components may outlive static destruction order.
-    static auto* list = new std::vector<TextMesh*>;
-    return *list;
-}
-void forget(TextMesh* t) {
-    auto& list = labels();
-    list.erase(std::remove(list.begin(), list.end(), t), list.end());
-}
-}  // namespace
+TextMesh::~TextMesh() { liveListOf<TextMesh>().leave(liveSlot_); }
 
-TextMesh::~TextMesh() { forget(this); }
-
-const std::vector<TextMesh*>& TextMesh::liveLabels() { return labels(); }
+LiveList<TextMesh>::Walk TextMesh::liveLabels() { return liveListOf<TextMesh>().walk(); }
 
 void TextMesh::liveChanged(bool nowLive) {
-    forget(this);
-    if (nowLive) labels().push_back(this);
+    liveListOf<TextMesh>().set(this, liveSlot_, nowLive);
 }
 
 VP_REGISTER(TextMesh) {

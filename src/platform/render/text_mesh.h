@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/live_list.h"
 #include "platform/engine/math.h"
 #include "platform/render/text_anchor.h"
 
@@ -25,10 +26,13 @@ public:
     bool isVisible() const { return live() && !text.empty() && fontSize > 0; }
 
     // Every live label, in the order they came on (the window draws from it each frame).
-    static const std::vector<TextMesh*>& liveLabels();
+    static LiveList<TextMesh>::Walk liveLabels();
 
 protected:
     void liveChanged(bool nowLive) override;
+
+private:
+    LiveSlot liveSlot_;  // its place among the live labels
 };
 
 }  // namespace vp

@@ -12,15 +12,6 @@
 namespace vp {
 
 namespace {
-std::vector<Canvas*>& registered() {
-    // Never freed: components may outlive static destruction order.
-    static auto* list = new std::vector<Canvas*>;
-    return *list;
-}
-void forget(Canvas* c) {
-    auto& list = registered();
-    list.erase(std::remove(list.begin(), list.end(), c), list.end());
-}
 
 // The next enabled canvas strictly above `object`.
 Canvas* canvasAbove(const SceneObject* object) {
@@ -29,16 +20,15 @@ Canvas* canvasAbove(const SceneObject* object) {
 }
 }  // namespace
 
-Canvas::~Canvas() { forget(this); }
+Canvas::~Canvas() { liveListOf<Canvas>().leave(liveSlot_); }
 
 void Canvas::liveChanged(bool nowLive) {
-    forget(this);
-    if (nowLive) registered().push_back(this);
+    liveListOf<Canvas>().set(this, liveSlot_, nowLive);
 }
 
 void Canvas::liveCanvases(std::vector<Canvas*>& out) {
     out.clear();
-    const auto& list = registered();
+    LiveList<Canvas>& list = liveListOf<Canvas>();
     if (list.empty()) return;
     // A canvas's place in the hierarchy as the path of sibling indices from its root; the root's
     // index counts among the active scene's roots, then the persistent ones. Canvases are few and
@@ -51,7 +41,7 @@ void Canvas::liveCanvases(std::vector<Canvas*>& out) {
     thread_local std::vector<SceneObject*> roots;
     size_t count = 0;
     roots = engine().roots();
-    for (Canvas* c : list) {
+    for (Canvas* c : list.walk()) {
         if (!c->alive() || !c->live() || !c->object()->activeInHierarchy()) continue;
         if (count == placed.size()) placed.emplace_back();
         Placed& p = placed[count];

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/live_list.h"
 #include "platform/engine/math.h"
 
 namespace vp {
@@ -52,6 +53,9 @@ public:
 
 protected:
     void liveChanged(bool nowLive) override;
+
+private:
+    LiveSlot liveSlot_;  // its place among the live canvases
 };
 
 }  // namespace vp

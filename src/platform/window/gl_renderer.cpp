@@ -331,7 +331,7 @@ struct GlRenderer::State {
 
     // What every camera of this frame may draw: the visible renderers with their world matrices,
     // bounds and material values, and the rings of their blob shadows.
-    void collectParts(const std::vector<MeshRenderer*>& renderers) {
+    void collectParts(const LiveList<MeshRenderer>::Walk& renderers) {
         parts.clear();
         frameDiscs.clear();
         for (MeshRenderer* r : renderers) {
