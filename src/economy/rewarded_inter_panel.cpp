@@ -1,6 +1,7 @@
 #include "economy/rewarded_inter_panel.h"
 
 #include "platform/engine/log.h"
+#include "platform/engine/singleton.h"
 #include "platform/prefs/prefs.h"
 #include "platform/reflect/registry.h"
 #include "services/ads_manager_wrapper.h"  // meets: AdsManagerWrapper's singleton
@@ -34,11 +35,8 @@ vp::Routine RewardedInterPanel::count() {
 }
 
 void RewardedInterPanel::ThousandCoins() {
-    AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get();
-    if (!ads) {
-        vp::log::error("RewardedInterPanel: no AdsManagerWrapper, video skipped");
-        return;
-    }
+    AdsManagerWrapper* ads = vp::instanceOr(AdsManagerWrapper::Instance, "RewardedInterPanel", "video skipped");
+    if (!ads) return;
     vp::Ref<RewardedInterPanel> self = this;
     ads->ShowRewardedVideo([self] {
         if (RewardedInterPanel* panel = self.get()) panel->Reward();
@@ -50,8 +48,8 @@ void RewardedInterPanel::Reward() {
     store.setInt(keys::kCash, store.getInt(keys::kCash) + kOfferCash);
     const int mode = store.getInt(keys::kMode);
     if (mode == kModeStory) {
-        if (GameManager* gm = GameManager::Instance.get()) gm->Reward_On_Interstitial();
-        else vp::log::error("RewardedInterPanel: no GameManager, cash text not refreshed");
+        if (auto* gm = vp::instanceOr(GameManager::Instance, "RewardedInterPanel", "cash text not refreshed"))
+            gm->Reward_On_Interstitial();
     } else if (mode == kModeArcade) {
         vp::log::info("RewardedInterPanel: no fight screens in this build, cash text not refreshed");
     }
@@ -60,8 +58,8 @@ void RewardedInterPanel::Reward() {
 
 void RewardedInterPanel::Nothanks() {
     i = kRecount;
-    if (AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get()) ads->ShowInterstitial();
-    else vp::log::error("RewardedInterPanel: no AdsManagerWrapper, interstitial skipped");
+    if (auto* ads = vp::instanceOr(AdsManagerWrapper::Instance, "RewardedInterPanel", "interstitial skipped"))
+        ads->ShowInterstitial();
     object()->setActive(false);
 }
 

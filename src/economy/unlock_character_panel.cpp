@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/engine/log.h"
+#include "platform/engine/singleton.h"
 #include "platform/reflect/registry.h"
 #include "services/ads_manager_wrapper.h"  // meets: AdsManagerWrapper's singleton
 
@@ -22,8 +23,8 @@ vp::Routine UnlockCharacterPanel::count() {
         co_await vp::waitRealSeconds(1);
         --i;
     }
-    if (AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get()) ads->ShowRewardedVideo(Reward);
-    else vp::log::error("UnlockCharacterPanel: no AdsManagerWrapper, video skipped");
+    if (auto* ads = vp::instanceOr(AdsManagerWrapper::Instance, "UnlockCharacterPanel", "video skipped"))
+        ads->ShowRewardedVideo(Reward);
     i = kRecount;
     object()->setActive(false);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/engine/singleton.h"
 #include "platform/prefs/prefs.h"
 #include "platform/reflect/registry.h"
 #include "platform/scene/scene_manager.h"
@@ -20,8 +21,8 @@ namespace vorthane {
 namespace {
 
 void playButtonSound() {
-    if (SoundManager* sound = SoundManager::Instance.get()) sound->playButtonEffect();
-    else vp::log::error("LevelSelection: no SoundManager, button sound skipped");
+    if (auto* sound = vp::instanceOr(SoundManager::Instance, "LevelSelection", "button sound skipped"))
+        sound->playButtonEffect();
 }
 
 }  // namespace
@@ -44,8 +45,8 @@ void LevelSelection::awake() {
 }
 
 void LevelSelection::btnPlayEvent() {
-    if (AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get()) ads->ShowInterstitial();
-    else vp::log::error("LevelSelection: no AdsManagerWrapper, interstitial skipped");
+    if (auto* ads = vp::instanceOr(AdsManagerWrapper::Instance, "LevelSelection", "interstitial skipped"))
+        ads->ShowInterstitial();
     playButtonSound();
     loadRelative(1);
 }
@@ -57,8 +58,8 @@ void LevelSelection::btnBackEvent() {
 
 void LevelSelection::StoryModeScene() {
     if (!ConstantValues::AssetBundleLoaded) {
-        if (BundlesRetriever* retriever = BundlesRetriever::Instance.get()) retriever->ShowError();
-        else vp::log::error("LevelSelection: no BundlesRetriever, content panel skipped");
+        if (auto* retriever = vp::instanceOr(BundlesRetriever::Instance, "LevelSelection", "content panel skipped"))
+            retriever->ShowError();
         return;
     }
     loadRelative(3);

@@ -6,6 +6,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/engine/singleton.h"
 #include "platform/prefs/prefs.h"
 #include "platform/reflect/registry.h"
 #include "platform/render/camera.h"
@@ -181,11 +182,8 @@ void Levels::broadCastReciever() {
 }
 
 void Levels::RewardedVideoShow() {
-    AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get();
-    if (!ads) {
-        vp::log::error("Levels: no AdsManagerWrapper, rewarded video skipped");
-        return;
-    }
+    AdsManagerWrapper* ads = vp::instanceOr(AdsManagerWrapper::Instance, "Levels", "rewarded video skipped");
+    if (!ads) return;
     const vp::Ref<Levels> self(this);
     ads->ShowRewardedVideo([self] {
         if (self) self->GiveReward();

@@ -5,6 +5,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
+#include "platform/engine/singleton.h"
 #include "platform/reflect/registry.h"
 #include "platform/scene/scene_manager.h"
 #include "shell/sound_manager.h"
@@ -13,11 +14,9 @@ namespace vorthane {
 
 void Loading::onEnable() {
     if (loadingFiller) loadingFiller->setFillAmount(0);
-    if (SoundManager* sound = SoundManager::Instance.get()) {
+    if (auto* sound = vp::instanceOr(SoundManager::Instance, "Loading", "music not stopped")) {
         if (sound->musicPlayer) sound->musicPlayer->stop();
         if (sound->soundPlayer) sound->soundPlayer->stop();
-    } else {
-        vp::log::error("Loading: no SoundManager to stop");
     }
     if (!tempDelay) startRoutine(loadRoutine(), "loadRoutine");
 }

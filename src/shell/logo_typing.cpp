@@ -2,6 +2,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
+#include "platform/engine/singleton.h"
 #include "platform/reflect/registry.h"
 #include "shell/sound_manager.h"
 
@@ -12,8 +13,8 @@ namespace {
 constexpr const char* kIsFirst = "isFirst";
 
 void play(vp::Ref<vp::AudioClip> SoundManager::*clip) {
-    if (SoundManager* sound = SoundManager::Instance.get()) sound->playSoundEffect((sound->*clip).get());
-    else vp::log::error("LogoTyping: no SoundManager, sound skipped");
+    if (auto* sound = vp::instanceOr(SoundManager::Instance, "LogoTyping", "sound skipped"))
+        sound->playSoundEffect((sound->*clip).get());
 }
 
 }  // namespace

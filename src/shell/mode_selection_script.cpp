@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/engine/log.h"
+#include "platform/engine/singleton.h"
 #include "platform/prefs/prefs.h"
 #include "platform/reflect/registry.h"
 #include "platform/scene/scene_manager.h"
@@ -22,14 +23,14 @@ constexpr int kDefaultSecretBound = 5;
 constexpr int kDefaultArcadeBound = 3;
 
 int secretBound() {
-    if (RemoteValues* remote = RemoteValues::Instance.get()) return remote->GetSecretModeBound();
-    vp::log::error("ModeSelectionScript: no RemoteValues, default secret-mode bound");
+    if (auto* remote = vp::instanceOr(RemoteValues::Instance, "ModeSelectionScript", "default secret-mode bound"))
+        return remote->GetSecretModeBound();
     return kDefaultSecretBound;
 }
 
 int arcadeBound() {
-    if (RemoteValues* remote = RemoteValues::Instance.get()) return remote->GetArcadeModeBound();
-    vp::log::error("ModeSelectionScript: no RemoteValues, default arcade-mode bound");
+    if (auto* remote = vp::instanceOr(RemoteValues::Instance, "ModeSelectionScript", "default arcade-mode bound"))
+        return remote->GetArcadeModeBound();
     return kDefaultArcadeBound;
 }
 
@@ -43,8 +44,8 @@ void applyLock(int bound, vp::SceneObject* lock, vp::Button* button, vp::Text* i
 // The content pack is here; otherwise its panel opens (false).
 bool contentReady() {
     if (ConstantValues::AssetBundleLoaded) return true;
-    if (BundlesRetriever* retriever = BundlesRetriever::Instance.get()) retriever->ShowError();
-    else vp::log::error("ModeSelectionScript: no BundlesRetriever, content panel skipped");
+    if (auto* retriever = vp::instanceOr(BundlesRetriever::Instance, "ModeSelectionScript", "content panel skipped"))
+        retriever->ShowError();
     return false;
 }
 
@@ -61,11 +62,9 @@ void ModeSelectionScript::awake() {
 }
 
 void ModeSelectionScript::start() {
-    if (AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get()) {
+    if (auto* ads = vp::instanceOr(AdsManagerWrapper::Instance, "ModeSelectionScript", "banner skipped")) {
         ads->HideBanner();
         ads->ShowBanner(kBannerTop, kSmartBanner);
-    } else {
-        vp::log::error("ModeSelectionScript: no AdsManagerWrapper, banner skipped");
     }
     if (SoundManager* sound = SoundManager::Instance.get(); sound && sound->musicPlayer) {
         sound->musicPlayer->clip = sound->gamePlayClip;
@@ -102,8 +101,8 @@ void ModeSelectionScript::ArcadeModeBtn() {
 
 void ModeSelectionScript::BackBtnClicked() {
     vp::scenes().requestLoad("MainMenu");
-    if (SoundManager* sound = SoundManager::Instance.get()) sound->playButtonEffect();
-    else vp::log::error("ModeSelectionScript: no SoundManager, button sound skipped");
+    if (auto* sound = vp::instanceOr(SoundManager::Instance, "ModeSelectionScript", "button sound skipped"))
+        sound->playButtonEffect();
 }
 
 VP_REGISTER(ModeSelectionScript) {

@@ -5,6 +5,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/settings.h"
+#include "platform/engine/singleton.h"
 #include "platform/prefs/prefs.h"
 #include "platform/reflect/registry.h"
 #include "platform/scene/scene_manager.h"
@@ -25,8 +26,8 @@ constexpr double kSplashSeconds = 8;
 constexpr double kAfterAdSeconds = 3;
 
 void startAds() {
-    if (AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get()) ads->initialize(PluginsInitialization::isConsent);
-    else vp::log::error("UserConsent: no AdsManagerWrapper, ads not started");
+    if (auto* ads = vp::instanceOr(AdsManagerWrapper::Instance, "UserConsent", "ads not started"))
+        ads->initialize(PluginsInitialization::isConsent);
 }
 
 }  // namespace
@@ -47,8 +48,8 @@ void UserConsent::Ok() {
     PluginsInitialization::isConsent = true;
     startAds();
     vp::prefs().setInt(keys::kUserConsent, 1);
-    if (FireBaseInitialization* analytics = FireBaseInitialization::instance.get()) analytics->LogEvent("UserConsentAccept");
-    else vp::log::error("UserConsent: no FireBaseInitialization, event dropped");
+    if (auto* analytics = vp::instanceOr(FireBaseInitialization::instance, "UserConsent", "event dropped"))
+        analytics->LogEvent("UserConsentAccept");
     vp::engine().setTimeScale(1);
     leave();
 }

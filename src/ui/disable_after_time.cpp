@@ -1,6 +1,7 @@
 #include "ui/disable_after_time.h"
 
 #include "platform/engine/log.h"
+#include "platform/engine/singleton.h"
 #include "platform/reflect/registry.h"
 #include "story/level/game_manager.h"  // meets: GameManager's singleton
 
@@ -14,19 +15,14 @@ vp::Routine DisableAfterTime::disableLater() {
     object()->setActive(false);
     if (vp::SceneObject* o = other.get()) {
         o->setActive(false);
-    } else if (GameManager* gm = GameManager::Instance.get()) {
+    } else if (auto* gm = vp::instanceOr(GameManager::Instance, "DisableAfterTime", "task check skipped")) {
         gm->checkTask();
-    } else {
-        vp::log::error("DisableAfterTime: no GameManager, task check skipped");
     }
 }
 
 void DisableAfterTime::Level_4_Arrows_off() {
-    GameManager* gm = GameManager::Instance.get();
-    if (!gm) {
-        vp::log::error("DisableAfterTime: no GameManager, arrows not hidden");
-        return;
-    }
+    GameManager* gm = vp::instanceOr(GameManager::Instance, "DisableAfterTime", "arrows not hidden");
+    if (!gm) return;
     if (vp::SceneObject* arrows = gm->Level_4_Arrows.get()) arrows->setActive(false);
 }
 

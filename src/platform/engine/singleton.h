@@ -1,9 +1,12 @@
 // Singleton behaviours: the first instance wins and later copies remove their own object.
 #pragma once
 
+#include <string_view>
+
 #include "platform/engine/engine.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/object.h"
+#include "platform/reflect/type_slot.h"
 
 namespace vp {
 
@@ -26,6 +29,19 @@ bool claimSingleton(Ref<T>& slot, T* self, bool persistent) {
     slot = self;
     if (persistent) keepRootAcrossLoads(self->object());
     return true;
+}
+
+// Logs "<who>: no <type>, <skipped>" (the type's registered name).
+void logMissingInstance(const TypeInfo* type, std::string_view who, std::string_view skipped);
+
+// The live instance in a singleton slot; with none, an error line "<who>: no <T>, <skipped>"
+// and nullptr. For work that is skipped, never fatal, when its manager is missing:
+//   if (auto* sound = instanceOr(SoundManager::Instance, "MainMenu", "button sound skipped")) ...
+template <class T>
+T* instanceOr(const Ref<T>& slot, std::string_view who, std::string_view skipped) {
+    if (T* instance = slot.get()) return instance;
+    logMissingInstance(TypeSlot<T>::info, who, skipped);
+    return nullptr;
 }
 
 }  // namespace vp

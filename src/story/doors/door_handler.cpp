@@ -4,6 +4,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/engine/singleton.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/reflect/registry.h"
@@ -45,17 +46,17 @@ void DoorHandler::onTriggerEnter(vp::Collider* other) {
     if (!isPlayerCollider(other)) return;
     if (LevelSelection::levelNumber == 0) return;  // the first level's doors ignore the player
     if (isPickLock) {
-        if (UIManager* ui = UIManager::Instance.get()) ui->doorButtonActivation(true);
-        else vp::log::error("DoorHandler: no UIManager, door button not shown");
+        if (auto* ui = vp::instanceOr(UIManager::Instance, "DoorHandler", "door button not shown"))
+            ui->doorButtonActivation(true);
     } else {
         isOpen = true;
         cancelInvoke("doorClose");  // the 2 s count from the latest entry, not from an earlier one
         if (!remainOpen) invoke("doorClose", kCloseDelay);
-        if (SoundManager* sound = SoundManager::Instance.get()) sound->playSoundEffect(sound->gateOpen.get());
-        else vp::log::error("DoorHandler: no SoundManager, gate sound skipped");
+        if (auto* sound = vp::instanceOr(SoundManager::Instance, "DoorHandler", "gate sound skipped"))
+            sound->playSoundEffect(sound->gateOpen.get());
     }
-    if (DoorManager* doors = DoorManager::Instance.get()) doors->activeDoor = this;
-    else vp::log::error("DoorHandler: no DoorManager, active door not kept");
+    if (auto* doors = vp::instanceOr(DoorManager::Instance, "DoorHandler", "active door not kept"))
+        doors->activeDoor = this;
 }
 
 void DoorHandler::onTriggerExit(vp::Collider* other) {

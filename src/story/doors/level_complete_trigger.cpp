@@ -1,6 +1,7 @@
 #include "story/doors/level_complete_trigger.h"
 
 #include "platform/engine/log.h"
+#include "platform/engine/singleton.h"
 #include "platform/reflect/registry.h"
 #include "story/doors/door_handler.h"
 #include "story/level/game_manager.h"
@@ -9,11 +10,9 @@ namespace vorthane {
 
 void LevelCompleteTrigger::onTriggerEnter(vp::Collider* other) {
     if (!isPlayerCollider(other)) return;
-    if (GameManager* gm = GameManager::Instance.get()) {
+    if (auto* gm = vp::instanceOr(GameManager::Instance, "LevelCompleteTrigger", "")) {
         gm->taskTrigger = true;
         gm->checkTask();
-    } else {
-        vp::log::error("LevelCompleteTrigger: no GameManager");
     }
     object()->setActive(false);
 }
