@@ -5,6 +5,7 @@
 
 #include "engine_test_support.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/singleton.h"
 #include "platform/reflect/registry.h"
 
 namespace {
@@ -117,6 +118,25 @@ TEST_F(HandleTest, EmptyReferencesAndResettingTheEngineLeakNothing) {
     eng().reset();
     EXPECT_FALSE(templateRef);
     EXPECT_EQ(vp::handles().liveCount(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// A manager that may be missing: instanceOr hands it over, or says what was skipped without it.
+TEST_F(HandleTest, InstanceOrNamesTheMissingManagerAndWhatWasSkipped) {
+    Ref<HandleKeeper> slot;
+    EXPECT_EQ(vp::instanceOr(slot, "Door", "sound skipped"), nullptr);
+    EXPECT_TRUE(logged("Door: no HandleKeeper, sound skipped"));
+    auto* o = vp::engine().createObject("Keeper");
+    slot = o->addComponent<HandleKeeper>();
+    vp::log::clearRecord();
+    EXPECT_EQ(vp::instanceOr(slot, "Door", "sound skipped"), slot.get());
+    EXPECT_TRUE(vp::log::lines().empty());
+    vp::engine().destroyImmediate(o);
+    EXPECT_EQ(vp::instanceOr(slot, "Door", ""), nullptr);
+    EXPECT_TRUE(logged("Door: no HandleKeeper"));
 }
 
 }  // namespace
