@@ -204,14 +204,6 @@ std::unique_ptr<AnimationClip> AnimationClip::fromJson(const nlohmann::json& doc
     return ClipReader(file, error).read(doc);
 }
 
-VP_REGISTER(AnimationClip) { type.VP_FIELD(name).VP_FIELD(length).VP_FIELD(loop); }
-
-namespace {
-// Added after AnimationClip's registration above (same file, so in that order).
-const bool kClipLoaderAdded = [] {
-    resources().addAssetLoader(TypeSlot<AnimationClip>::info, &loadClipAsset);
-    return true;
-}();
-}  // namespace
+VP_REGISTER(AnimationClip) { type.VP_FIELD(name).VP_FIELD(length).VP_FIELD(loop).assetLoader<&loadClipAsset>(); }
 
 }  // namespace vp

@@ -254,14 +254,6 @@ std::unique_ptr<AnimatorController> AnimatorController::fromJson(const nlohmann:
     return ControllerReader(file, error).read(doc);
 }
 
-VP_REGISTER(AnimatorController) { type.VP_FIELD(name).VP_FIELD(defaultState); }
-
-namespace {
-// Added after AnimatorController's registration above (same file, so in that order).
-const bool kControllerLoaderAdded = [] {
-    resources().addAssetLoader(TypeSlot<AnimatorController>::info, &loadControllerAsset);
-    return true;
-}();
-}  // namespace
+VP_REGISTER(AnimatorController) { type.VP_FIELD(name).VP_FIELD(defaultState).assetLoader<&loadControllerAsset>(); }
 
 }  // namespace vp

@@ -18,15 +18,7 @@ std::unique_ptr<Asset> loadAudioClipAsset(std::string_view name) {
 }
 
 VP_REGISTER(AudioClip) {
-    type.VP_FIELD(sampleRate).VP_FIELD(channels).VP_METHOD(length).VP_METHOD(frames);
+    type.VP_FIELD(sampleRate).VP_FIELD(channels).VP_METHOD(length).VP_METHOD(frames).assetLoader<&loadAudioClipAsset>();
 }
-
-namespace {
-// Registered after AudioClip's entry above (same file, so in that order).
-const bool kClipLoader = [] {
-    resources().addAssetLoader(TypeSlot<AudioClip>::info, &loadAudioClipAsset);
-    return true;
-}();
-}  // namespace
 
 }  // namespace vp

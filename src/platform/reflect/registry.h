@@ -91,6 +91,8 @@ struct TypeInfo {
     std::unique_ptr<Component> (*create)() = nullptr;
     std::shared_ptr<void> (*makeRecord)() = nullptr;  // records: a fresh default value
     Identity* (*singleton)() = nullptr;
+    // Assets: makes the named asset of this type (nullptr when none can be made).
+    std::unique_ptr<Identity> (*loadAsset)(std::string_view name) = nullptr;
     bool (*matches)(const Component* c) = nullptr;  // dynamic type test
     const TypeInfo* (*baseFn)() = nullptr;
     std::vector<const TypeInfo* (*)()> interfaceFns;
@@ -461,6 +463,12 @@ public:
     template <auto Slot>
     TypeBuilder& singleton() {
         info_.singleton = [] { return static_cast<Identity*>(Slot->get()); };
+        return *this;
+    }
+    // The loader of an asset type: `Load(name)` makes the named asset, or nullptr.
+    template <auto Load>
+    TypeBuilder& assetLoader() {
+        info_.loadAsset = [](std::string_view name) -> std::unique_ptr<Identity> { return Load(name); };
         return *this;
     }
     // An enumerator of an enumeration.

@@ -50,15 +50,7 @@ std::unique_ptr<Asset> loadMaterialAsset(std::string_view name) {
 
 VP_REGISTER(Material) {
     type.VP_FIELD(shader).VP_FIELD(color).VP_FIELD(texture).VP_FIELD(floats)
-        .VP_METHOD(setFloat).VP_METHOD(getFloat).VP_METHOD(hasProperty);
+        .VP_METHOD(setFloat).VP_METHOD(getFloat).VP_METHOD(hasProperty).assetLoader<&loadMaterialAsset>();
 }
-
-namespace {
-// Registered after Material's entry above (same file, so in that order).
-const bool kMaterialLoader = [] {
-    resources().addAssetLoader(TypeSlot<Material>::info, &loadMaterialAsset);
-    return true;
-}();
-}  // namespace
 
 }  // namespace vp

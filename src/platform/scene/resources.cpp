@@ -114,18 +114,18 @@ void* Resources::loadRecord(const TypeInfo& type, std::string_view name) {
     return data.get();
 }
 
-void Resources::addAssetLoader(const TypeInfo* type, std::function<std::unique_ptr<Asset>(std::string_view)> loader) {
-    loaders_[type] = std::move(loader);
-}
-
 Asset* Resources::loadAsset(const TypeInfo& type, std::string_view name) {
     std::string key = type.name + ":" + std::string(name);
     if (auto it = assets_.find(key); it != assets_.end()) return it->second.get();
     for (const TypeInfo* t = &type; t; t = t->base) {
-        auto it = loaders_.find(t);
-        if (it == loaders_.end()) continue;
-        std::unique_ptr<Asset> a = it->second(name);
-        if (!a) return nullptr;
+        if (!t->loadAsset) continue;
+        std::unique_ptr<Identity> made = t->loadAsset(name);
+        if (!made) return nullptr;
+        if (made->identityKind() != IdentityKind::Asset) {
+            log::error("Asset " + type.name + " " + std::string(name) + ": its loader made something else");
+            return nullptr;
+        }
+        std::unique_ptr<Asset> a(static_cast<Asset*>(made.release()));
         a->name = std::string(name);
         Asset* raw = a.get();
         assets_[key] = std::move(a);

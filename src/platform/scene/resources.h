@@ -50,9 +50,8 @@ public:
         const TypeInfo* t = TypeSlot<T>::info;
         return t ? static_cast<T*>(loadRecord(*t, name)) : nullptr;
     }
-    // Adds the loader of an asset type (by its registered type); loaded assets are kept by name.
-    void addAssetLoader(const TypeInfo* type, std::function<std::unique_ptr<Asset>(std::string_view name)> loader);
-    // An asset of `type` by name, loading it on first use; nullptr when none can be made.
+    // An asset of `type` by name, made on first use by the loader its registration names (its
+    // own or a base type's) and kept by name; nullptr when none can be made.
     Asset* loadAsset(const TypeInfo& type, std::string_view name);
     // Templates currently being built, to refuse a template that contains itself.
     std::vector<std::string>& buildingStack() { return building_; }
@@ -68,7 +67,6 @@ private:
         std::shared_ptr<void> data;
     };
     std::unordered_map<std::string, RecordHolder> records_;
-    std::unordered_map<const TypeInfo*, std::function<std::unique_ptr<Asset>(std::string_view)>> loaders_;
     std::unordered_map<std::string, std::unique_ptr<Asset>> assets_;
     std::vector<std::string> building_;
 };

@@ -35,33 +35,31 @@ Sprite* Sprite::load(std::string_view name) {
     return static_cast<Sprite*>(resources().loadAsset(*TypeSlot<Sprite>::info, name));
 }
 
-VP_REGISTER(Sprite) {
-    type.VP_FIELD(name).VP_FIELD(texturePath).VP_FIELD(procedural).VP_FIELD(size).VP_FIELD(color).VP_FIELD(params);
-}
-
 namespace {
-// Made after Sprite's registration above, so its registry entry is there.
-const bool spriteLoaderAdded = [] {
-    resources().addAssetLoader(TypeSlot<Sprite>::info, [](std::string_view name) -> std::unique_ptr<Asset> {
-        auto sprite = std::make_unique<Sprite>();
-        if (!resources().exists(name)) return sprite;
-        const Sprite* described = resources().load<Sprite>(name);
-        if (!described) return sprite;
-        sprite->texturePath = described->texturePath;
-        sprite->procedural = described->procedural;
-        sprite->size = described->size;
-        sprite->color = described->color;
-        sprite->params = described->params;
-        if (!sprite->procedural.empty()) {
-            if (!sprite->texturePath.empty())
-                log::error("sprite " + std::string(name) + ": both a picture file and a procedural texture; "
-                           "the procedural one is used");
-            sprite->texturePath = sprite->proceduralKey();
-        }
-        return sprite;
-    });
-    return true;
-}();
+// A sprite by name: the described one from content/resources/NAME.json, or a plain white one.
+std::unique_ptr<Asset> loadSpriteAsset(std::string_view name) {
+    auto sprite = std::make_unique<Sprite>();
+    if (!resources().exists(name)) return sprite;
+    const Sprite* described = resources().load<Sprite>(name);
+    if (!described) return sprite;
+    sprite->texturePath = described->texturePath;
+    sprite->procedural = described->procedural;
+    sprite->size = described->size;
+    sprite->color = described->color;
+    sprite->params = described->params;
+    if (!sprite->procedural.empty()) {
+        if (!sprite->texturePath.empty())
+            log::error("sprite " + std::string(name) + ": both a picture file and a procedural texture; "
+                       "the procedural one is used");
+        sprite->texturePath = sprite->proceduralKey();
+    }
+    return sprite;
+}
 }  // namespace
+
+VP_REGISTER(Sprite) {
+    type.VP_FIELD(name).VP_FIELD(texturePath).VP_FIELD(procedural).VP_FIELD(size).VP_FIELD(color).VP_FIELD(params)
+        .assetLoader<&loadSpriteAsset>();
+}
 
 }  // namespace vp
