@@ -212,9 +212,7 @@ void Engine::goLive(Component* c) {
         }
     } else {
         if (!(b->hookMask_ & frameHooks)) b->started_ = true;
-        if (b->hookMask_ & kHookUpdate) listAdd(HookList::Update, b);
-        if (b->hookMask_ & kHookFixedUpdate) listAdd(HookList::FixedUpdate, b);
-        if (b->hookMask_ & kHookLateUpdate) listAdd(HookList::LateUpdate, b);
+        addFrameHooks(b);
     }
     if (b->hookMask_ & kHookPause) listAdd(HookList::Pause, b);
     if (b->hookMask_ & kHookPreRender) listAdd(HookList::PreRender, b);
@@ -227,11 +225,7 @@ void Engine::goDormant(Component* c) {
         c->liveChanged(false);
         return;
     }
-    for (int l = 0; l < static_cast<int>(HookList::Count); ++l) listRemove(static_cast<HookList>(l), b);
-    if (b->startSlot_ >= 0) {
-        startQueue_[b->startSlot_] = nullptr;
-        b->startSlot_ = -1;
-    }
+    unhook(b);
     b->onDisable();
 }
 
@@ -288,6 +282,53 @@ void Engine::compactLists() {
     }
 }
 
+void Engine::addFrameHooks(Behaviour* b) {
+    if (b->hookMask_ & kHookUpdate) listAdd(HookList::Update, b);
+    if (b->hookMask_ & kHookFixedUpdate) listAdd(HookList::FixedUpdate, b);
+    if (b->hookMask_ & kHookLateUpdate) listAdd(HookList::LateUpdate, b);
+}
+
+void Engine::unhook(Behaviour* b) {
+    for (int l = 0; l < static_cast<int>(HookList::Count); ++l) listRemove(static_cast<HookList>(l), b);
+    if (b->startSlot_ >= 0) {
+        startQueue_[b->startSlot_] = nullptr;
+        b->startSlot_ = -1;
+    }
+}
+
+void Engine::stopTimers(Behaviour* b) {
+    scheduler_->stopAll(b);
+    scheduler_->cancel(b, {});
+}
+
+void Engine::retire(Behaviour* b) {
+    unhook(b);
+    stopTimers(b);
+}
+
+void Engine::disableAll(const std::vector<SceneObject*>& tree) {
+    for (SceneObject* o : tree)
+        for (size_t i = 0; i < o->components_.size(); ++i)
+            if (Component* c = o->components_[i].get(); c->live_) goDormant(c);
+}
+
+void Engine::collectTree(SceneObject* root, std::vector<SceneObject*>& out) {
+    // Parent first, children in order, without recursion: a deep tree cannot exhaust the stack.
+    out.push_back(root);
+    std::vector<std::pair<SceneObject*, size_t>> stack{{root, 0}};
+    while (!stack.empty()) {
+        auto& [o, next] = stack.back();
+        const auto& children = o->transform_.children_;
+        if (next == children.size()) {
+            stack.pop_back();
+            continue;
+        }
+        SceneObject* child = children[next++]->owner_;
+        out.push_back(child);
+        stack.emplace_back(child, 0);
+    }
+}
+
 // --- Destruction ---
 
 void Engine::destroy(SceneObject* o, double delay) {
@@ -312,14 +353,8 @@ void Engine::destroy(Component* c, double delay) {
     }
     Behaviour* b = asBehaviour(c);
     if (b) {
-        for (int l = 0; l < static_cast<int>(HookList::Count); ++l) listRemove(static_cast<HookList>(l), b);
-        if (b->startSlot_ >= 0) {
-            startQueue_[b->startSlot_] = nullptr;
-            b->startSlot_ = -1;
-        }
-        // It reads as missing from now on: none of its routines or timed calls runs again.
-        scheduler_->stopAll(b);
-        scheduler_->cancel(b, {});
+        // It reads as missing from now on: no hook, routine or timed call of it runs again.
+        retire(b);
     }
     c->releaseHandle();
     pendingComponentDestroy_.push_back(c);
@@ -329,13 +364,7 @@ void Engine::markDestroyed(SceneObject* o) {
     o->destroyed_ = true;
     for (auto& c : o->components_) {
         if (Behaviour* b = asBehaviour(c.get())) {
-            for (int l = 0; l < static_cast<int>(HookList::Count); ++l) listRemove(static_cast<HookList>(l), b);
-            if (b->startSlot_ >= 0) {
-                startQueue_[b->startSlot_] = nullptr;
-                b->startSlot_ = -1;
-            }
-            scheduler_->stopAll(b);
-            scheduler_->cancel(b, {});
+            retire(b);
         }
     }
     for (Transform* child : o->transform_.children_) markDestroyed(child->owner_);
@@ -347,14 +376,9 @@ void Engine::markDestroyed(SceneObject* o) {
 void Engine::finishDestroy(Component* c) {
     SceneObject* o = c->object_;
     Behaviour* b = asBehaviour(c);
-    if (c->live_) {
-        c->live_ = false;
-        if (b) b->onDisable();
-        else c->liveChanged(false);
-    }
+    if (c->live_) goDormant(c);
     if (b) {
-        scheduler_->stopAll(b);
-        scheduler_->cancel(b, {});
+        stopTimers(b);
         if (b->awoken_) b->onDestroy();
     }
     auto& list = o->components_;
@@ -369,24 +393,12 @@ void Engine::finishDestroy(Component* c) {
 void Engine::finishDestroy(SceneObject* root) {
     // Everything in the tree is told it is going before anything is freed.
     std::vector<SceneObject*> tree;
-    std::function<void(SceneObject*)> collect = [&](SceneObject* o) {
-        tree.push_back(o);
-        for (Transform* c : o->transform_.children_) collect(c->owner_);
-    };
-    collect(root);
-    for (SceneObject* o : tree)
-        for (size_t i = 0; i < o->components_.size(); ++i) {
-            Component* c = o->components_[i].get();
-            if (!c->live_) continue;
-            c->live_ = false;
-            if (Behaviour* b = asBehaviour(c)) b->onDisable();
-            else c->liveChanged(false);
-        }
+    collectTree(root, tree);
+    disableAll(tree);
     for (SceneObject* o : tree)
         for (size_t i = 0; i < o->components_.size(); ++i)
             if (Behaviour* b = asBehaviour(o->components_[i].get())) {
-                scheduler_->stopAll(b);
-                scheduler_->cancel(b, {});
+                stopTimers(b);
                 if (b->awoken_) {
                     b->awoken_ = false;
                     b->onDestroy();
@@ -405,18 +417,10 @@ void Engine::finishDestroy(SceneObject* root) {
 
 void Engine::freeObject(SceneObject* root) {
     std::vector<SceneObject*> tree;
-    std::function<void(SceneObject*)> collect = [&](SceneObject* o) {
-        tree.push_back(o);
-        for (Transform* c : o->transform_.children_) collect(c->owner_);
-    };
-    collect(root);
-    for (SceneObject* o : tree) {
+    collectTree(root, tree);
+    for (SceneObject* o : tree)
         for (auto& c : o->components_)
-            if (Behaviour* b = asBehaviour(c.get())) {
-                scheduler_->stopAll(b);
-                scheduler_->cancel(b, {});
-            }
-    }
+            if (Behaviour* b = asBehaviour(c.get())) stopTimers(b);
     // Destruction asked for earlier inside this tree is overtaken: drop it before the memory goes.
     if (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
         std::unordered_set<const SceneObject*> going(tree.begin(), tree.end());
@@ -456,19 +460,8 @@ void Engine::unloadScene(int scene) {
         if (!o->destroyed_) markDestroyed(o);
     // All of the scene hears "disabled" before any "destroyed", and nothing is freed before both.
     std::vector<SceneObject*> tree;
-    std::function<void(SceneObject*)> collect = [&](SceneObject* o) {
-        tree.push_back(o);
-        for (Transform* c : o->transform_.children_) collect(c->owner_);
-    };
-    for (SceneObject* o : list) collect(o);
-    for (SceneObject* o : tree)
-        for (size_t i = 0; i < o->components_.size(); ++i) {
-            Component* c = o->components_[i].get();
-            if (!c->live_) continue;
-            c->live_ = false;
-            if (Behaviour* b = asBehaviour(c)) b->onDisable();
-            else c->liveChanged(false);
-        }
+    for (SceneObject* o : list) collectTree(o, tree);
+    disableAll(tree);
     for (SceneObject* o : list) {
         auto pending = std::find(pendingDestroy_.begin(), pendingDestroy_.end(), o);
         if (pending != pendingDestroy_.end()) pendingDestroy_.erase(pending);
@@ -728,10 +721,7 @@ void Engine::runSystems(Phase phase) {
 void Engine::setApplicationPaused(bool paused) {
     if (paused_ == paused) return;
     paused_ = paused;
-    HookListData& d = lists_[static_cast<int>(HookList::Pause)];
-    size_t n = d.items.size();
-    for (size_t i = 0; i < n; ++i)
-        if (Behaviour* b = d.items[i]) b->onApplicationPause(paused);
+    runHooks(HookList::Pause, [&](Behaviour* b) { b->onApplicationPause(paused); });
 }
 
 void Engine::runStarts() {
@@ -743,9 +733,7 @@ void Engine::runStarts() {
         b->started_ = true;
         if (b->hookMask_ & kHookStart) b->start();
         if (!b->live_ || b->destroyed()) continue;
-        if (b->hookMask_ & kHookUpdate) listAdd(HookList::Update, b);
-        if (b->hookMask_ & kHookFixedUpdate) listAdd(HookList::FixedUpdate, b);
-        if (b->hookMask_ & kHookLateUpdate) listAdd(HookList::LateUpdate, b);
+        addFrameHooks(b);
     }
     startQueue_.clear();
 }
@@ -759,10 +747,7 @@ void Engine::runPhysics() {
         time_.inFixedStep = true;
         time_.deltaTime = step;
         time_.fixedTime += step;
-        HookListData& d = lists_[static_cast<int>(HookList::FixedUpdate)];
-        size_t n = d.items.size();
-        for (size_t i = 0; i < n; ++i)
-            if (Behaviour* b = d.items[i]) b->fixedUpdate();
+        runHooks(HookList::FixedUpdate, [](Behaviour* b) { b->fixedUpdate(); });
         runSystems(Phase::PhysicsStep);
         scheduler_->runPhysicsRoutines();
         time_.inFixedStep = false;
@@ -827,33 +812,18 @@ void Engine::frame(double realDt) {
     runStarts();                        // 1
     runPhysics();                       // 2
     runSystems(Phase::Input);           // 3
-    {                                   // 4
-        HookListData& d = lists_[static_cast<int>(HookList::Update)];
-        size_t n = d.items.size();
-        for (size_t i = 0; i < n; ++i)
-            if (Behaviour* b = d.items[i]) b->update();
-    }
+    runHooks(HookList::Update, [](Behaviour* b) { b->update(); });          // 4
     scheduler_->runRoutines();          // 5
     scheduler_->runDueCalls(time_.time);
     runSystems(Phase::Animation);       // 6
-    {                                   // 7
-        HookListData& d = lists_[static_cast<int>(HookList::LateUpdate)];
-        size_t n = d.items.size();
-        for (size_t i = 0; i < n; ++i)
-            if (Behaviour* b = d.items[i]) b->lateUpdate();
-    }
+    runHooks(HookList::LateUpdate, [](Behaviour* b) { b->lateUpdate(); });  // 7
     runSystems(Phase::Render);
     endOfFrame();                       // 8
     runSystems(Phase::Services);
     compactLists();
 }
 
-void Engine::forEachLive(HookList list, const std::function<void(Behaviour*)>& visit) {
-    HookListData& d = lists_[static_cast<int>(list)];
-    size_t n = d.items.size();
-    for (size_t i = 0; i < n; ++i)
-        if (Behaviour* b = d.items[i]) visit(b);
-}
+void Engine::forEachLive(HookList list, const std::function<void(Behaviour*)>& visit) { runHooks(list, visit); }
 
 void Engine::reset() {
     paused_ = false;

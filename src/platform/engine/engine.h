@@ -172,6 +172,26 @@ private:
     void listAdd(HookList list, Behaviour* b);
     void listRemove(HookList list, Behaviour* b);
     void compactLists();
+    // Runs `call` on each live behaviour of `list`, in order; ones added meanwhile wait a frame.
+    template <class F>
+    void runHooks(HookList list, F&& call) {
+        HookListData& d = lists_[static_cast<int>(list)];
+        const size_t n = d.items.size();
+        for (size_t i = 0; i < n; ++i)
+            if (Behaviour* b = d.items[i]) call(b);
+    }
+    // Puts a started behaviour on the every-frame / physics-step / after-frame lists it has hooks for.
+    void addFrameHooks(Behaviour* b);
+    // Takes a behaviour off every hook list and the first-frame queue.
+    void unhook(Behaviour* b);
+    // Ends a behaviour's routines and cancels its timed calls.
+    void stopTimers(Behaviour* b);
+    // unhook + stopTimers: nothing of the behaviour runs again.
+    void retire(Behaviour* b);
+    // Every live component of the objects goes dormant ("disabled" hooks, lists left).
+    void disableAll(const std::vector<SceneObject*>& tree);
+    // Appends `root` and its subtree, parent first and children in order.
+    static void collectTree(SceneObject* root, std::vector<SceneObject*>& out);
     void goLive(Component* c);
     void goDormant(Component* c);
     void activateTree(SceneObject* o);
