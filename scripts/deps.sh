@@ -5,6 +5,8 @@ packages=(build-essential cmake ninja-build pkg-config libglm-dev nlohmann-json3
           libgtest-dev libgmock-dev libbenchmark-dev
           # physics
           libbullet-dev
+          # content packs: archives, downloads, and the test servers that serve them
+          libzip-dev libcurl4-openssl-dev libcpp-httplib-dev
           # window
           libsdl2-dev libsdl2-ttf-dev libepoxy-dev libstb-dev fonts-dejavu-core xvfb xauth libgl1-mesa-dri libsdl2-mixer-dev)
 missing=()

@@ -1,10 +1,11 @@
 // The driver's service commands: the ad network (fill, finishing or closing the ad on screen,
-// what shows), analytics events, remote values and the browser.
+// what shows), analytics events, remote values, the browser, the content pack and the network.
 #include <string>
 
 #include "app/driver.h"
 #include "platform/sdk/ad_network.h"
 #include "platform/sdk/analytics_sink.h"
+#include "platform/sdk/asset_delivery.h"
 #include "platform/sdk/browser.h"
 #include "platform/sdk/remote_config.h"
 
@@ -86,6 +87,23 @@ Answer opened(Driver&, const Args& a) {
     return last.empty() ? Answer::none() : Answer::value(script::quote(last));
 }
 
+// pack ready|fail ERROR|pending: how the asset-delivery service answers pack requests from now on.
+Answer pack(Driver&, const Args& a) {
+    auto& delivery = sdk::assetDelivery();
+    if (a.size() == 1 && a[0] == "ready") delivery.setAnswer(sdk::AssetDelivery::Answer::Deliver);
+    else if (a.size() == 1 && a[0] == "pending") delivery.setAnswer(sdk::AssetDelivery::Answer::Pending);
+    else if (a.size() == 2 && a[0] == "fail") delivery.setAnswer(sdk::AssetDelivery::Answer::Fail, script::unquote(a[1]));
+    else return usage("pack ready|fail ERROR|pending");
+    return Answer::done();
+}
+
+// net online|offline: network reachability for the downloads.
+Answer net(Driver&, const Args& a) {
+    if (a.size() != 1 || (a[0] != "online" && a[0] != "offline")) return usage("net online|offline");
+    sdk::assetDelivery().setReachable(a[0] == "online");
+    return Answer::done();
+}
+
 [[maybe_unused]] const bool added = Driver::addCommandSet([](Driver& d) {
     d.addCommand("ads", ads);
     d.addQuery("ad", ad);
@@ -93,6 +111,8 @@ Answer opened(Driver&, const Args& a) {
     d.addQuery("events", events);
     d.addCommand("remote", remote);
     d.addQuery("opened", opened);
+    d.addCommand("pack", pack);
+    d.addCommand("net", net);
 });
 
 }  // namespace

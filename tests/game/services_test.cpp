@@ -21,6 +21,10 @@
 #include "services/app_open.h"
 #include "services/banner_ad.h"
 #include "services/bundles_retriever.h"
+#include "services/instantiate_bundle.h"
+#include "shell/constant_values.h"
+#include "platform/prefs/prefs.h"
+#include "platform/scene/resources.h"
 #include "services/fire_base_initialization.h"
 #include "services/interstitial.h"
 #include "services/left_banner_on_complete.h"
@@ -452,6 +456,48 @@ TEST_F(ServicesTest, ContentPanelShowsWithThePendingMessage) {
               "ADDITIONAL TRACKS ARE PENDING TO BE DOWNLOADED. MEANWHILE YOU CAN PLAY OTHER AVAILABLE MODES.");
     retriever->ClosePanel(panel);
     EXPECT_FALSE(panel->activeSelf());
+}
+
+TEST(BundlesRetrieverTest, ProgressShowsWholePercentsRoundedDown) {
+    const std::pair<double, const char*> cases[] = {{0, "0%"}, {0.996, "99%"}, {0.5, "50%"}, {1, "100%"}, {-1, "0%"}};
+    for (const auto& [progress, shown] : cases) EXPECT_EQ(vorthane::BundlesRetriever::progressText(progress), shown);
+}
+
+// The build's pack, delivered at start-up, places the secret mode's root under its mode object.
+TEST_F(ServicesTest, TheDeliveredPackPlacesAModeRootUnderItsObject) {
+    vp::resources().setContentDir(VORTHANE_CONTENT_DIR);  // the pack's roots use installed templates
+    const auto dir = std::filesystem::path(::testing::TempDir()) / ("services_pack_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    vp::sdk::setDataDir(dir.string());
+    vp::prefs().deleteAll();
+    vorthane::ConstantValues::AssetBundleLoaded = false;
+    vorthane::BundlesRetriever::DownloadStarted = false;
+    vp::engine().createObject("BundlesRetriever")->addComponent<vorthane::BundlesRetriever>();
+    for (int i = 0; i < 120 && !vorthane::ConstantValues::AssetBundleLoaded; ++i) vp::engine().frame(kFrame);
+    ASSERT_TRUE(vorthane::ConstantValues::AssetBundleLoaded);
+    EXPECT_EQ(vp::prefs().getInt("Bundle Dowloaded"), 1);
+
+    vp::SceneObject* holder = vp::engine().createObject("Stage", nullptr, false);
+    holder->transform().setPosition(vp::Vec3(5, 0, 2));
+    holder->addComponent<vorthane::InstantiateBundle>()->Object = 0;
+    holder->setActive(true);
+    vp::SceneObject* model = holder->getComponent<vorthane::InstantiateBundle>()->Model.get();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->name, "BeatEmUpAll");
+    EXPECT_EQ(model->transform().parent(), &holder->transform());
+    EXPECT_EQ(model->transform().localPosition(), vp::Vec3(0));
+    EXPECT_EQ(model->transform().position(), vp::Vec3(5, 0, 2));
+    EXPECT_NE(vp::engine().find("Stage/BeatEmUpAll/Street"), nullptr);
+    // A number that is no root keeps the model as set; a missing pack places nothing.
+    auto* other = vp::engine().createObject("Other")->addComponent<vorthane::InstantiateBundle>();
+    EXPECT_EQ(other->Model.get(), nullptr);
+    vorthane::BundlesRetriever::Instance->AssetBundle.reset();
+    EXPECT_EQ(vorthane::BundlesRetriever::Instance->GetAsset(1, vp::Vec3(0), vp::Quat(1, 0, 0, 0)), nullptr);
+    EXPECT_TRUE(vp::log::contains("GetAsset: the content pack holding Korvex is not loaded"));
+    vorthane::ConstantValues::AssetBundleLoaded = false;
+    vorthane::BundlesRetriever::DownloadStarted = false;
+    vp::sdk::setDataDir("");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/engine/engine.h"
 #include "platform/sdk/ad_network.h"
 #include "platform/sdk/analytics_sink.h"
+#include "platform/sdk/asset_delivery.h"
 #include "platform/sdk/browser.h"
 #include "platform/sdk/remote_config.h"
 
@@ -83,6 +84,7 @@ void resetAll() {
     analytics().reset();
     remoteConfig().reset();
     browser().reset();
+    assetDelivery().reset();
 }
 
 }  // namespace vp::sdk
