@@ -440,11 +440,19 @@ TEST_F(PrefsStoreTest, FileThatCannotBeOpenedNowIsLeftAlone) {
     EXPECT_EQ(store.getInt("Cash"), 1);
     store.endFrame();
     EXPECT_FALSE(store.save());
+    store.setInt("Levels", 1);  // written blind: the session never saw the file's 4
+    EXPECT_FALSE(store.retryWritable());
     sqlite3_exec(locker, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(locker);
     EXPECT_EQ(readBytes(file()), before);
+    // Once the lock goes, the file's keys stand and only the keys it lacks are added.
+    ASSERT_TRUE(store.retryWritable());
+    EXPECT_EQ(store.getInt("Levels"), 4);
+    EXPECT_EQ(store.getInt("Cash"), 1);
+    store.close();
     ASSERT_TRUE(store.open(dir_.string()));
     EXPECT_EQ(store.getInt("Levels"), 4);
+    EXPECT_EQ(store.getInt("Cash"), 1);
 
     // A data folder that cannot exist.
     store.close();

@@ -1,6 +1,8 @@
 #include "platform/prefs/prefs.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -144,6 +146,12 @@ bool PrefsStore::retryWritable() {
     if (access_ == PrefsAccess::Writable) return true;
     if (dataDir_.empty()) return false;
     lastTry_ = std::chrono::steady_clock::now();
+    // A folder or file still write-protected is seen without opening the store (and checking
+    // its pages) again.
+    const std::string file = (fs::path(dataDir_) / kFileName).string();
+    if ((exists(dataDir_) && ::faccessat(AT_FDCWD, dataDir_.c_str(), W_OK, AT_EACCESS) != 0) ||
+        (exists(file) && ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0))
+        return false;
     auto session = std::move(values_);
     values_.clear();
     std::string reason;
@@ -151,12 +159,29 @@ bool PrefsStore::retryWritable() {
         values_ = std::move(session);
         return false;
     }
-    // What the file holds now, with this session's changes on top.
-    if (clearPending_) values_.clear();
-    for (const std::string& key : dirty_) {
-        auto it = session.find(key);
-        if (it != session.end()) values_.insert_or_assign(key, std::move(it->second));
-        else values_.erase(key);
+    if (access_ == PrefsAccess::MemoryOnly && !values_.empty()) {
+        // The session could not see this file (it was locked or unreadable), so what it wrote
+        // was written blind, perhaps a first start's values over real progress: the file's keys
+        // win, and only keys the file lacks are added.
+        std::unordered_set<std::string, KeyHash, KeyEq> added;
+        for (const std::string& key : dirty_) {
+            auto it = session.find(key);
+            if (it == session.end() || values_.find(key) != values_.end()) continue;
+            values_.emplace(key, std::move(it->second));
+            added.insert(key);
+        }
+        log::info("prefs: '" + path_ + "' can be read now; its " + std::to_string(values_.size() - added.size()) +
+                  " keys stand over this session's changes, and " + std::to_string(added.size()) + " new keys are added");
+        dirty_ = std::move(added);
+        clearPending_ = false;
+    } else {
+        // What the file holds now, with this session's changes on top.
+        if (clearPending_) values_.clear();
+        for (const std::string& key : dirty_) {
+            auto it = session.find(key);
+            if (it != session.end()) values_.insert_or_assign(key, std::move(it->second));
+            else values_.erase(key);
+        }
     }
     access_ = PrefsAccess::Writable;
     unsaved_.clear();
@@ -204,12 +229,14 @@ PrefsStore::OpenResult PrefsStore::attach(std::string& reason) {
 
 bool PrefsStore::readWithoutWriting(std::string& reason) {
     if (!fs::is_regular_file(path_)) return false;
-    // A WAL file in a folder that cannot be written opens read-only only while its -shm exists;
-    // with no -wal (a clean close leaves none) nothing can change under us and it opens immutable.
-    const bool walHolds = fs::exists(path_ + "-wal") && fs::file_size(path_ + "-wal") > 0;
+    // A WAL file in a folder that cannot be written opens read-only only while its -shm exists.
+    // With neither -wal nor -shm (a clean close leaves none) in such a folder, no one can write
+    // the file, so it is read as immutable; anywhere else a writer may be at work and it is not.
+    const bool folderLocked = ::faccessat(AT_FDCWD, dataDir_.c_str(), W_OK, AT_EACCESS) != 0;
+    const bool mayChange = !folderLocked || exists(path_ + "-wal") || exists(path_ + "-shm");
     const std::string uris[] = {"file:" + uriPath(path_) + "?mode=ro", "file:" + uriPath(path_) + "?mode=ro&immutable=1"};
     for (size_t i = 0; i < std::size(uris); ++i) {
-        if (i == 1 && walHolds) break;
+        if (i == 1 && mayChange) break;
         const int rc = sqlite3_open_v2(uris[i].c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
         OpenResult result = rc == SQLITE_OK ? checkFile(reason) : OpenResult::Failed;
         if (rc != SQLITE_OK) reason = errorText(db_, rc);
