@@ -60,9 +60,9 @@ public:
     const std::string& unsavedReason() const { return unsaved_; }
     // Writes what is pending, then closes the file and forgets every value.
     void close();
-    // True while a database file backs the store.
+    // True while a database file is open for writing.
     bool isOpen() const { return db_ != nullptr; }
-    // Path of the open database file ("" while closed).
+    // Path of the database file the store reads and writes ("" while closed).
     const std::string& path() const { return path_; }
 
     // The int stored under key, or def when absent or of another type (clamped to int range).
