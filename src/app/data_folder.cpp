@@ -180,7 +180,7 @@ bool prepareDataFolder(const std::string& dir) {
             if (!writeMarker(fd, error))
                 log::error("cannot mark the data folder " + dir + " as the game's: " + error);
             else if (existed)
-                log::info("the data folder " + dir + " holds only the game's files; marked it as the game's");
+                log::info("the data folder " + dir + " had no marker but holds nothing foreign; marked it as the game's");
         } else {
             log::info("the data folder " + dir + " holds files the game did not write; --fresh-data will not empty it");
         }
@@ -189,7 +189,10 @@ bool prepareDataFolder(const std::string& dir) {
     return true;
 }
 
-bool emptyDataFolder(const std::string& dir, std::string& error) {
+bool emptyDataFolder(const std::string& given, std::string& error) {
+    // "link/" would resolve the link before it is looked at: the trailing slashes go first.
+    std::string dir = given;
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     std::error_code ec;
     const fs::file_status st = fs::symlink_status(dir, ec);
     if (st.type() == fs::file_type::not_found) return true;

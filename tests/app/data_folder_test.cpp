@@ -159,8 +159,10 @@ TEST(DataFolder, ALinkGivenAsTheFolderOrAFileIsRefused) {
     Folder parent("link");
     fs::create_directory_symlink(ours.path(), parent.path() / "data");
     std::string error;
-    EXPECT_FALSE(emptyDataFolder((parent.path() / "data").string(), error));
-    EXPECT_NE(error.find("it is a link"), std::string::npos) << error;
+    for (const char* given : {"data", "data/", "data//"}) {
+        EXPECT_FALSE(emptyDataFolder((parent.path() / given).string(), error)) << given;
+        EXPECT_NE(error.find("it is a link"), std::string::npos) << error;
+    }
     EXPECT_TRUE(fs::exists(ours.path() / "prefs.db"));
     EXPECT_FALSE(emptyDataFolder((ours.path() / "prefs.db").string(), error));
     EXPECT_NE(error.find("is not a folder"), std::string::npos) << error;
