@@ -84,14 +84,15 @@ bool list(int fd, std::vector<Listed>& out, std::string& error) {
         if (copy >= 0) ::close(copy);
         return false;
     }
-    errno = 0;
-    while (dirent* e = ::readdir(d)) {
+    for (;;) {
+        errno = 0;
+        const dirent* e = ::readdir(d);
+        if (!e) break;
         const std::string name = e->d_name;
         if (name == "." || name == "..") continue;
         struct stat st {};
         if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
         out.push_back({name, S_ISREG(st.st_mode), S_ISDIR(st.st_mode)});
-        errno = 0;
     }
     const bool ok = errno == 0;
     if (!ok) error = errnoText();

@@ -320,7 +320,7 @@ TEST_F(SettingsTest, AFileTooDeepOrTooLargeIsRefusedWholeAndTheDefaultsStand) {
         {"objects 20000 deep", width + nested(20000, "1") + "}", ":1:230: nested deeper than 32 levels"},
         {"a list in objects 50000 deep", width + nested(50000, "[[1]]") + "}", ":1:230: nested deeper than 32 levels"},
         {"lists alone", width + std::string(40, '[') + std::string(40, ']') + "}", ":1:75: nested deeper than 32 levels"},
-        {"over 1 MB", width + longList + "}", "is larger than 1024 KB"},
+        {"over 1 MB", width + longList + "}", "is larger than 1 MB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -423,8 +423,8 @@ bool load(const std::string& path) {
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<size_t>(in.gcount()));
     if (text.size() > kMaxFileBytes) {
-        log::error("settings: " + path + " is larger than " + std::to_string(kMaxFileBytes / 1024) +
-                   " KB, which no settings file needs; all built-in defaults stand");
+        log::error("settings: " + path + " is larger than " + std::to_string(kMaxFileBytes >> 20) +
+                   " MB, which no settings file needs; all built-in defaults stand");
         return false;
     }
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
