@@ -10,6 +10,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "app/data_folder.h"
 #include "app/driver.h"
 #include "app/script_text.h"
 #include "app/window_script.h"
@@ -38,18 +39,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kMaxFrameDt = 10;
-
-// What the game writes into its data folder: the progress store with its companions and
-// set-aside copies, logs, downloads and caches, the services' files. An entry matches a stem when
-// it is the stem or the stem followed by '.', '-' or '_' ("prefs.db-wal", "crash-0001.json"). A
-// subsystem that writes a new kind of file there adds its stem here, so --fresh-data keeps
-// recognising the folder as ours.
-constexpr std::string_view kGameDataStems[] = {
-    "prefs.db", "log",   "logs",   "download", "downloads",     "cache",        "analytics", "crash",
-    "crashes",  "remote", "remote-config", "pack", "packs", "notifications", "vorthane", "Screenshot",
-};
-// Read from the folder but written by people: kept by --fresh-data.
-constexpr std::string_view kKeptEntry = "settings.json";
 
 bool readUnsigned(std::string_view text, uint64_t& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -187,52 +176,6 @@ std::string defaultContentDir() {
     return beside.string();
 }
 
-bool isGameDataEntry(std::string_view name) {
-    if (name == kKeptEntry) return true;
-    for (std::string_view stem : kGameDataStems) {
-        if (name.substr(0, stem.size()) != stem) continue;
-        if (name.size() == stem.size()) return true;
-        char next = name[stem.size()];
-        if (next == '.' || next == '-' || next == '_') return true;
-    }
-    return false;
-}
-
-bool emptyDataFolder(const std::string& dir, std::string& error) {
-    std::error_code ec;
-    fs::file_status st = fs::status(dir, ec);
-    if (ec || st.type() == fs::file_type::not_found) {
-        if (st.type() == fs::file_type::not_found) return true;
-        error = "cannot look at the data folder " + dir + ": " + ec.message();
-        return false;
-    }
-    if (!fs::is_directory(st)) {
-        error = "the data folder " + dir + " is not a folder";
-        return false;
-    }
-    std::vector<fs::path> doomed;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (!isGameDataEntry(name)) {
-            error = "refusing to empty " + dir + ": it holds \"" + name + "\", which the game does not write";
-            return false;
-        }
-        if (name != kKeptEntry) doomed.push_back(it->path());
-    }
-    if (ec) {
-        error = "cannot read the data folder " + dir + ": " + ec.message();
-        return false;
-    }
-    for (const fs::path& p : doomed) {
-        fs::remove_all(p, ec);  // a link is removed, never followed
-        if (ec) {
-            error = "cannot delete " + p.string() + ": " + ec.message();
-            return false;
-        }
-    }
-    return true;
-}
-
 void installFrameSystems(Driver& driver) {
     Engine& eng = engine();
     eng.addSystem(Phase::Input, "driver.input", [&driver, &eng] {
@@ -280,9 +223,8 @@ int runApp(int argc, char** argv) {
 
     const std::string dataDir = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
     if (opt.freshData && !emptyDataFolder(dataDir, error)) return startFailure(error);
+    prepareDataFolder(dataDir);
     std::error_code ec;
-    fs::create_directories(dataDir, ec);
-    if (ec) log::error("cannot create the data folder " + dataDir + ": " + ec.message());
 
     // Start-up, in the order a device build goes through it.
     if (!opt.settingsFile.empty()) {

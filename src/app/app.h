@@ -35,12 +35,6 @@ std::string appUsage();
 std::string defaultDataDir();
 // The content folder the build was made with, else ./content next to the executable.
 std::string defaultContentDir();
-// Whether an entry of the data folder is something the game writes there (or settings.json).
-bool isGameDataEntry(std::string_view name);
-// Empties the data folder for --fresh-data, settings.json aside. Refuses (false with `error`,
-// nothing deleted) a path that is not a folder or a folder holding anything the game does not
-// write. A folder that does not exist is fine.
-bool emptyDataFolder(const std::string& dir, std::string& error);
 class Driver;
 
 // Adds the driver's systems to the frame: the input phase applies the driver's queued input and

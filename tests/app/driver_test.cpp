@@ -724,52 +724,6 @@ TEST(AppOptions, ReadsTheCommandLine) {
     }
 }
 
-TEST(AppDataFolder, FreshDataEmptiesOnlyAFolderOfOurs) {
-    TempDir dir("data");
-    dir.write("prefs.db", "x");
-    dir.write("prefs.db-wal", "x");
-    dir.write("prefs.db.corrupt-20260315", "x");
-    dir.write("logs/today.log", "x");
-    dir.write("settings.json", "{}");
-    std::string error;
-    ASSERT_TRUE(emptyDataFolder(dir.path().string(), error)) << error;
-    std::vector<std::string> left;
-    for (const auto& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename().string());
-    EXPECT_EQ(left, std::vector<std::string>{"settings.json"});
-    EXPECT_TRUE(emptyDataFolder(dir.path().string(), error));  // nothing left to do
-    EXPECT_TRUE(emptyDataFolder((dir.path() / "not-there").string(), error));
-}
-
-TEST(AppDataFolder, KnowsTheNamesTheGameWrites) {
-    for (const char* ours : {"prefs.db", "prefs.db-shm", "prefs.db.corrupt-1", "logs", "crash-0001.json", "settings.json"})
-        EXPECT_TRUE(isGameDataEntry(ours)) << ours;
-    for (const char* theirs : {"logo.png", "package.json", "prefs.dbx", "Documents", ".bashrc", "settings.json.bak"})
-        EXPECT_FALSE(isGameDataEntry(theirs)) << theirs;
-}
-
-TEST(AppDataFolder, RefusesAForeignFolderAndTouchesNothing) {
-    TempDir dir("foreign");
-    dir.write("prefs.db", "x");
-    dir.write("thesis.tex", "x");
-    std::string error;
-    EXPECT_FALSE(emptyDataFolder(dir.path().string(), error));
-    EXPECT_NE(error.find("thesis.tex"), std::string::npos);
-    EXPECT_TRUE(fs::exists(dir.path() / "prefs.db"));
-    EXPECT_FALSE(emptyDataFolder((dir.path() / "thesis.tex").string(), error));  // not a folder
-    EXPECT_TRUE(fs::exists(dir.path() / "thesis.tex"));
-}
-
-TEST(AppDataFolder, ALinkIsRemovedNeverFollowed) {
-    TempDir outside("outside");
-    outside.write("precious.txt", "keep");
-    TempDir dir("linked");
-    fs::create_directory_symlink(outside.path(), dir.path() / "logs");
-    std::string error;
-    ASSERT_TRUE(emptyDataFolder(dir.path().string(), error)) << error;
-    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "logs")));
-    EXPECT_TRUE(fs::exists(outside.path() / "precious.txt"));
-}
-
 // Runs the real executable with `args`, feeding `input`; returns its exit status and stdout.
 int runBinary(const std::string& args, const std::string& input, std::string& out) {
     TempDir scratch("run");

@@ -31,6 +31,8 @@
 #include "services/remote_values.h"
 #include "services/rewarded.h"
 #include "services/rewarded_interstitial.h"
+#include "services/save_notice.h"
+#include "platform/prefs/prefs.h"
 
 namespace {
 
@@ -497,6 +499,45 @@ TEST_F(ServicesTest, TheDeliveredPackPlacesAModeRootUnderItsObject) {
     vorthane::ConstantValues::AssetBundleLoaded = false;
     vorthane::BundlesRetriever::DownloadStarted = false;
     vp::sdk::setDataDir("");
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(ServicesTest, AStoreThatCannotSaveIsToldOnScreenOnceWithTheReason) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / ("save_notice_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    vorthane::SaveNotice::Shown = false;
+    auto makeNotice = [] {
+        vp::SceneObject* panel = vp::engine().createObject("SaveNotifierPanel", nullptr, false);
+        vp::SceneObject* message = vp::engine().createObject("Message", panel);
+        auto* notice = vp::engine().createObject("SaveNotice")->addComponent<vorthane::SaveNotice>();
+        notice->Panel = panel;
+        notice->Message = message->addComponent<vp::Text>();
+        return notice;
+    };
+
+    // A store that saves: no notice.
+    ASSERT_TRUE(vp::prefs().open((dir / "good").string()));
+    vorthane::SaveNotice* quiet = makeNotice();
+    runSeconds(0.1);
+    EXPECT_FALSE(quiet->Panel->activeSelf());
+
+    // A data folder that cannot be made (it would sit under a plain file).
+    std::ofstream(dir / "plainfile") << "x";
+    EXPECT_FALSE(vp::prefs().open((dir / "plainfile" / "data").string()));
+    runSeconds(0.1);
+    ASSERT_TRUE(quiet->Panel->activeSelf());
+    EXPECT_EQ(quiet->Message->text,
+              "Your progress cannot be saved: the game's data folder cannot be written. What you do now is kept "
+              "while the game runs and saved as soon as it can be.");
+    quiet->Panel->setActive(false);  // the player's OK
+    vorthane::SaveNotice* second = makeNotice();
+    runSeconds(0.1);
+    EXPECT_FALSE(quiet->Panel->activeSelf()) << "told once a run";
+    EXPECT_FALSE(second->Panel->activeSelf());
+
+    vp::prefs().close();
+    vorthane::SaveNotice::Shown = false;
     std::filesystem::remove_all(dir);
 }
 

@@ -14,10 +14,13 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/settings.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/particle_effect.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/sdk/browser.h"
 #include "platform/sdk/remote_config.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -351,6 +354,32 @@ TEST_F(ShellTest, EarlierConsentWithoutAnAdsManagerStillLeavesForLoadingAfterEle
     frames(2);
     EXPECT_EQ(vp::scenes().activeIndex(), 1);
     EXPECT_EQ(vp::prefs().getInt(keys::kUserConsent), 1);
+}
+
+TEST_F(ShellTest, ThePrivacyButtonOpensOnlyAWebAddressFromTheSettings) {
+    const auto file = std::filesystem::path(::testing::TempDir()) / ("shell_privacy_" + std::to_string(getpid()) + ".json");
+    auto* consent = vp::engine().createObject("Consent")->addComponent<UserConsent>();
+    struct Case {
+        const char* json;  // the address as a JSON string
+        bool opens;
+    };
+    for (const Case& c : {Case{R"("https://example.com/privacy")", true}, Case{R"("file:///etc/passwd")", false},
+                          Case{R"x("javascript:alert(1)")x", false},
+                          Case{R"("https://example.com/\n[info] Browser opened https://forged")", false}}) {
+        SCOPED_TRACE(c.json);
+        std::ofstream(file) << "{\"privacyPolicyUrl\": " << c.json << "}";
+        vp::log::setOutputEnabled(false);
+        ASSERT_TRUE(vp::settings::load(file.string()));
+        vp::sdk::browser().reset();
+        vp::log::clearRecord();
+        consent->PrivacyPolicy();
+        vp::log::setOutputEnabled(true);
+        EXPECT_EQ(vp::sdk::browser().openCount(), c.opens ? 1 : 0);
+        for (const std::string& line : vp::log::lines())
+            EXPECT_EQ(line.find('\n'), std::string::npos) << "a line break in the address reached the log raw";
+    }
+    vp::settings::resetToDefaults();
+    std::filesystem::remove(file);
 }
 
 // --- Two launches of the program ---

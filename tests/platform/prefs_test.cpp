@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "file_permissions.h"
 #include "platform/engine/log.h"
 
 extern char** environ;
@@ -439,11 +440,19 @@ TEST_F(PrefsStoreTest, FileThatCannotBeOpenedNowIsLeftAlone) {
     EXPECT_EQ(store.getInt("Cash"), 1);
     store.endFrame();
     EXPECT_FALSE(store.save());
+    store.setInt("Levels", 1);  // written blind: the session never saw the file's 4
+    EXPECT_FALSE(store.retryWritable());
     sqlite3_exec(locker, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(locker);
     EXPECT_EQ(readBytes(file()), before);
+    // Once the lock goes, the file's keys stand and only the keys it lacks are added.
+    ASSERT_TRUE(store.retryWritable());
+    EXPECT_EQ(store.getInt("Levels"), 4);
+    EXPECT_EQ(store.getInt("Cash"), 1);
+    store.close();
     ASSERT_TRUE(store.open(dir_.string()));
     EXPECT_EQ(store.getInt("Levels"), 4);
+    EXPECT_EQ(store.getInt("Cash"), 1);
 
     // A data folder that cannot exist.
     store.close();
@@ -485,6 +494,72 @@ TEST_F(PrefsStoreTest, FailedWriteKeepsValuesAndIsRetried) {
     ASSERT_TRUE(store.open(dir_.string()));
     EXPECT_EQ(store.getInt("Cash"), 2);
     EXPECT_EQ(store.getString("Name"), "Rook");
+}
+
+TEST_F(PrefsStoreTest, AFolderThatCannotBeWrittenShowsTheSavedValuesAndWritesTheChangesOnceItCan) {
+    {
+        PrefsStore store;
+        ASSERT_TRUE(store.open(dir_.string()));
+        store.setInt("Level", 4);
+        store.setString("Name", "Rook");
+        store.setInt("Kept", 1);
+    }
+    const std::string saved = readBytes(file());
+    testing::ObeyFilePermissions obey;
+    if (!obey.ok()) GTEST_SKIP() << "cannot give up root's write override here";
+    testing::setWritable(dir_, false);
+
+    PrefsStore store;
+    EXPECT_FALSE(store.open(dir_.string()));
+    EXPECT_EQ(store.access(), PrefsAccess::ReadOnly);
+    EXPECT_EQ(store.getInt("Level"), 4) << "saved progress stays visible";
+    EXPECT_EQ(store.getString("Name"), "Rook");
+    EXPECT_EQ(store.unsavedReason(), "the game's data folder cannot be written");
+    store.setInt("Level", 5);
+    store.deleteKey("Name");
+    store.setFloat("Cash", 2.5f);
+    for (int frame = 0; frame < 3; ++frame) store.endFrame();
+    EXPECT_FALSE(store.retryWritable());
+    EXPECT_FALSE(store.save());
+    EXPECT_EQ(store.getInt("Level"), 5);
+    EXPECT_EQ(readBytes(file()), saved) << "nothing was written";
+
+    testing::setWritable(dir_, true);
+    ASSERT_TRUE(store.retryWritable());
+    EXPECT_EQ(store.access(), PrefsAccess::Writable);
+    EXPECT_EQ(store.unsavedReason(), "");
+    store.setInt("After", 7);
+    store.close();
+    ASSERT_TRUE(store.open(dir_.string()));
+    EXPECT_EQ(store.getInt("Level"), 5);
+    EXPECT_FALSE(store.hasKey("Name"));
+    EXPECT_EQ(store.getFloat("Cash"), 2.5f);
+    EXPECT_EQ(store.getInt("Kept"), 1);
+    EXPECT_EQ(store.getInt("After"), 7);
+}
+
+TEST_F(PrefsStoreTest, WithNoFileAndNoWayToMakeOneChangesWaitInMemoryForTheFolder) {
+    fs::create_directories(dir_);
+    const fs::path data = dir_ / "data";
+    testing::ObeyFilePermissions obey;
+    if (!obey.ok()) GTEST_SKIP() << "cannot give up root's write override here";
+    testing::setWritable(dir_, false);
+
+    PrefsStore store;
+    EXPECT_FALSE(store.open(data.string()));
+    EXPECT_EQ(store.access(), PrefsAccess::MemoryOnly);
+    EXPECT_FALSE(store.unsavedReason().empty());
+    store.setInt("Level", 2);
+    store.deleteAll();
+    store.setInt("Level", 3);
+    EXPECT_FALSE(store.retryWritable());
+
+    testing::setWritable(dir_, true);
+    ASSERT_TRUE(store.retryWritable());
+    store.close();
+    ASSERT_TRUE(store.open(data.string()));
+    EXPECT_EQ(store.getInt("Level"), 3);
+    EXPECT_EQ(store.size(), 1u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/engine/settings.h"
 #include "platform/sdk/ad_network.h"
 #include "platform/sdk/analytics_sink.h"
+#include "platform/sdk/browser.h"
 #include "platform/sdk/remote_config.h"
 #include "platform/sdk/services.h"
 
@@ -126,6 +127,77 @@ TEST_F(SdkTest, RemoteValueServedBeatsTheSettingsFileWhichBeatsTheDefault) {
     EXPECT_DOUBLE_EQ(remote.valueNumber("Bound"), 2.9);
     remote.serve("Bound", "many");
     EXPECT_DOUBLE_EQ(remote.valueNumber("Bound"), 0);
+}
+
+TEST_F(SdkTest, AnalyticsKeepsTheLatestEventsAndRotatesItsFile) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / ("sdk_analytics_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string before = vp::sdk::dataDir();
+    vp::sdk::setDataDir(dir.string());
+    auto& sink = vp::sdk::analytics();
+    sink.setCollectionEnabled(true);
+    const std::string path = sink.filePath();
+    sink.logEvent("First");
+    // A line is about 70 bytes: this writes the file past its limit about twice over.
+    const int many = static_cast<int>(2 * vp::sdk::AnalyticsSink::kFileLimit / 60);
+    for (int i = 0; i < many; ++i) sink.logEvent("Event" + std::to_string(i));
+    sink.logEvent("Last");
+    vp::sdk::setDataDir(before);
+
+    const auto events = sink.events();
+    ASSERT_EQ(events.size(), vp::sdk::AnalyticsSink::kRecentEvents);
+    EXPECT_EQ(events.back(), "Last");
+    EXPECT_EQ(events.front(), "Event" + std::to_string(many - static_cast<int>(events.size()) + 1));
+    EXPECT_TRUE(sink.logged("First")) << "a name seen once stays known after its event is dropped";
+    EXPECT_FALSE(sink.logged("Never"));
+
+    ASSERT_TRUE(std::filesystem::exists(path + ".1"));
+    EXPECT_FALSE(std::filesystem::exists(path + ".2"));
+    EXPECT_LE(std::filesystem::file_size(path), vp::sdk::AnalyticsSink::kFileLimit + 200);
+    EXPECT_LE(std::filesystem::file_size(path + ".1"), vp::sdk::AnalyticsSink::kFileLimit + 200);
+    std::ifstream current(path);
+    std::string line, last;
+    while (std::getline(current, line)) last = line;
+    EXPECT_NE(last.find("\"Last\""), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(SdkTest, TheBrowserOpensOnlyWebAddressesAndLogsTheOthersEscaped) {
+    struct Case {
+        const char* url;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"https://vorthane-prison.example.com/privacy", true},
+        {"http://example.com", true},
+        {"HTTPS://example.com/a?b=c#d", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"JavaScript://example.com/%0Aalert(1)", false},
+        {"https:", false},
+        {"https:///path", false},
+        {"example.com", false},
+        {"", false},
+        {"https://example.com/\n[error] forged line", false},
+        {"https://example.com/ x", false},
+        {"https://example.com/\x7f", false},
+    };
+    auto& browser = vp::sdk::browser();
+    vp::log::setOutputEnabled(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        browser.reset();
+        vp::log::clearRecord();
+        EXPECT_EQ(browser.open(c.url), c.opens);
+        EXPECT_EQ(browser.openCount(), c.opens ? 1 : 0);
+        EXPECT_EQ(browser.lastOpened(), c.opens ? c.url : "");
+        ASSERT_EQ(vp::log::lines().size(), 1u);
+        for (char ch : vp::log::lines().back())
+            EXPECT_TRUE(static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7f) << "a raw control character was logged";
+    }
+    vp::log::setOutputEnabled(true);
+    EXPECT_EQ(vp::log::escaped("a\nb\\c\x01\t"), "a\\nb\\\\c\\x01\\t");
 }
 
 }  // namespace

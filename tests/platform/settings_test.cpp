@@ -296,4 +296,50 @@ TEST_F(SettingsTest, SecretsNeverReachTheLog) {
     EXPECT_FALSE(vp::log::contains(kSecretValue));
 }
 
+// `depth` objects, each the only value of the one inside it, around `inner`.
+std::string nested(int depth, const std::string& inner) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "{\"k\": ";
+    text += inner;
+    text.append(static_cast<size_t>(depth), '}');
+    return text;
+}
+
+TEST_F(SettingsTest, AFileTooDeepOrTooLargeIsRefusedWholeAndTheDefaultsStand) {
+    // Each file also sets the width, so that taking any part of it shows.
+    const std::string width = R"({"test": {"window": {"width": 1920}}, "x": )";
+    std::string longList = "[";
+    for (int i = 0; i < 200000; ++i) longList += "\"house-unit\",";
+    longList += "\"last\"]";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"objects 20000 deep", width + nested(20000, "1") + "}", ":1:230: nested deeper than 32 levels"},
+        {"a list in objects 50000 deep", width + nested(50000, "[[1]]") + "}", ":1:230: nested deeper than 32 levels"},
+        {"lists alone", width + std::string(40, '[') + std::string(40, ']') + "}", ":1:75: nested deeper than 32 levels"},
+        {"over 1 MB", width + longList + "}", "is larger than 1 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        logged_.clear();
+        EXPECT_FALSE(vp::settings::load(write("hostile", c.text)));
+        EXPECT_EQ(kWidth.get(), 1280);
+        EXPECT_EQ(count(vp::log::Level::Error), 1) << all();
+        EXPECT_TRUE(logged(vp::log::Level::Error, c.error)) << all();
+        EXPECT_TRUE(logged(vp::log::Level::Error, "all built-in defaults stand")) << all();
+    }
+}
+
+TEST_F(SettingsTest, DepthUpToTheLimitLoadsAndBracketsInStringsDoNotCount) {
+    // 32 levels in all: the top object, 30 of ours, and the list at the bottom.
+    const std::string deep = R"({"test": {"window": {"width": 1920}}, "deep": )" + nested(30, R"(["]]}}{{[["])") + "}";
+    EXPECT_TRUE(vp::settings::load(write("deep", std::string(deep)))) << all();
+    EXPECT_EQ(kWidth.get(), 1920);
+    EXPECT_FALSE(logged(vp::log::Level::Error, "deeper")) << all();
+    EXPECT_TRUE(logged(vp::log::Level::Info, "unknown setting \"deep.k.k.k")) << all();
+}
+
 }  // namespace

@@ -7,7 +7,7 @@ namespace {
 
 struct State {
     bool output = true;
-    std::vector<std::string> lines;
+    std::deque<std::string> lines;
     std::function<void(Level, std::string_view)> sink;
 };
 
@@ -18,6 +18,7 @@ State& state() {
 
 void write(Level level, std::string_view text) {
     State& s = state();
+    if (s.lines.size() >= kRecordedLines) s.lines.pop_front();
     s.lines.emplace_back(text);
     if (!s.output) return;
     if (s.sink) {
@@ -41,8 +42,28 @@ bool contains(std::string_view text) {
     return false;
 }
 
-const std::vector<std::string>& lines() { return state().lines; }
+const std::deque<std::string>& lines() { return state().lines; }
 void clearRecord() { state().lines.clear(); }
+std::string escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') out += "\\\\";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (byte < 0x20 || byte == 0x7f) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 void setSink(std::function<void(Level, std::string_view)> sink) { state().sink = std::move(sink); }
 
 }  // namespace vp::log

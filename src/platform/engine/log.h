@@ -1,10 +1,11 @@
-// The platform log: info and error lines, an output switch, and a record of every line.
+// The platform log: info and error lines, an output switch, and a record of the recent lines.
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace vp::log {
 
@@ -18,12 +19,17 @@ void error(std::string_view text);
 void setOutputEnabled(bool enabled);
 // Whether lines currently reach the console.
 bool outputEnabled();
-// True when any line written in this run contains `text`.
+// How many of the latest lines the record keeps; older ones are dropped, oldest first.
+inline constexpr std::size_t kRecordedLines = 10000;
+// True when any recorded line (the latest kRecordedLines of this run) contains `text`.
 bool contains(std::string_view text);
-// Every line written in this run, oldest first.
-const std::vector<std::string>& lines();
+// The recorded lines, oldest first.
+const std::deque<std::string>& lines();
 // Forgets the recorded lines (tests).
 void clearRecord();
+// `text` fit for one log line: control characters written as \n, \t, \xNN and a backslash
+// doubled, so that text from outside (an address in the settings) cannot forge or split lines.
+std::string escaped(std::string_view text);
 // Replaces the console writer (tests, the window's overlay); nullptr restores stderr.
 void setSink(std::function<void(Level, std::string_view)> sink);
 

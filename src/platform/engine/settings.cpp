@@ -19,6 +19,12 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// A settings file is a few hundred bytes nesting three or four levels ("ads": {"fill": {...}}).
+// Past these a file is not one a person wrote: it is refused whole and every default stands,
+// so that no file in the data folder can stop the game from starting.
+constexpr size_t kMaxFileBytes = size_t{1} << 20;
+constexpr int kMaxDepth = 32;
+
 // One value of the loaded file under its dotted key.
 struct Entry {
     std::string key;
@@ -155,19 +161,53 @@ bool apply(const Entry& entry, SettingBase& setting) {
     return false;
 }
 
-// The file's values under their dotted keys; nested objects are walked, except where an object
-// stands at a declared key (so that it is reported as a value of the wrong type).
-void flatten(const Json& object, const std::string& prefix, const std::string& pointer,
-             std::vector<Entry>& out) {
+// The file's values under their dotted keys, in the file's order; nested objects are walked,
+// except where an object stands at a declared key (so that it is reported as a value of the
+// wrong type). Walked with a stack of its own, so depth costs no call stack.
+void flatten(const Json& top, std::vector<Entry>& out) {
     const Registry& r = registry();
-    for (const auto& [name, value] : object.items()) {
-        const std::string key = prefix.empty() ? name : prefix + "." + name;
-        const std::string at = pointer + "/" + escapePointerToken(name);
+    struct Level {
+        Json::const_iterator next, end;
+        std::string prefix, pointer;
+    };
+    std::vector<Level> stack;
+    stack.push_back({top.begin(), top.end(), "", ""});
+    while (!stack.empty()) {
+        Level& level = stack.back();
+        if (level.next == level.end) {
+            stack.pop_back();
+            continue;
+        }
+        const std::string& name = level.next.key();
+        const Json& value = level.next.value();
+        ++level.next;
+        std::string key = level.prefix.empty() ? name : level.prefix + "." + name;
+        std::string at = level.pointer + "/" + escapePointerToken(name);
         const bool declared = std::any_of(r.settings.begin(), r.settings.end(),
                                           [&](const SettingBase* s) { return s->key() == key; });
-        if (value.is_object() && !declared) flatten(value, key, at, out);
-        else out.push_back({key, value, at});
+        if (value.is_object() && !declared)
+            stack.push_back({value.begin(), value.end(), std::move(key), std::move(at)});  // `level` dangles from here
+        else
+            out.push_back({std::move(key), value, std::move(at)});
     }
+}
+
+// Where the text first opens an object or list deeper than kMaxDepth, as the byte offset of
+// that bracket; npos when it never does. Strings are skipped, so brackets inside them do not count.
+size_t tooDeepAt(std::string_view text) {
+    int depth = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+        } else if (c == '{' || c == '[') {
+            if (++depth > kMaxDepth) return i;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return std::string_view::npos;
 }
 
 // The parser's reason without the text it last read, which may be part of a secret.
@@ -378,10 +418,24 @@ bool load(const std::string& path) {
         log::info("settings: no settings file at " + path + "; the built-in defaults stand");
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read one byte past the limit, never the whole of a file of any size.
+    std::string text(kMaxFileBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxFileBytes) {
+        log::error("settings: " + path + " is larger than " + std::to_string(kMaxFileBytes >> 20) +
+                   " MB, which no settings file needs; all built-in defaults stand");
+        return false;
+    }
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
         log::info("settings: " + path + " is empty; the built-in defaults stand");
         return true;
+    }
+
+    if (const size_t at = tooDeepAt(text); at != std::string_view::npos) {
+        log::error("settings: " + path + ":" + lineAndColumn(text, at + 1) + ": nested deeper than " +
+                   std::to_string(kMaxDepth) + " levels, which no settings file needs; all built-in defaults stand");
+        return false;
     }
 
     Json doc;
@@ -404,8 +458,8 @@ bool load(const std::string& path) {
 
     Registry& r = registry();
     r.file = path;
-    r.lines = LineIndex(text).build();
-    flatten(doc, "", "", r.entries);
+    r.lines = LineIndex(text).build();  // recursive, but the depth is bounded above
+    flatten(doc, r.entries);
     bool clean = true;
     for (const Entry& entry : r.entries) {
         bool known = false;

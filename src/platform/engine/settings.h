@@ -101,6 +101,8 @@ namespace settings {
 // - Empty file: the defaults stand.
 // - Malformed JSON, or a top level that is not an object: an error line with the file, line,
 //   column and reason; every default stands.
+// - A file over 1 MB, or one nesting objects and lists more than 32 deep: an error line (with the
+//   line and column where it goes too deep); every default stands.
 // - A value of the wrong type: an error line with the file, line, JSON pointer and the expected
 //   type; that setting keeps its default, the others load.
 // - An unknown key: an info line; it is ignored.

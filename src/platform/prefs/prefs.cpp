@@ -1,6 +1,8 @@
 #include "platform/prefs/prefs.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -89,6 +91,25 @@ bool exists(const std::string& path) {
 
 constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
+// A file path as an SQLite URI path: the characters a URI gives meaning to are escaped.
+std::string uriPath(const std::string& path) {
+    std::string out;
+    for (const char c : path) {
+        if (c == '%') out += "%25";
+        else if (c == '?') out += "%3f";
+        else if (c == '#') out += "%23";
+        else out += c;
+    }
+    return out;
+}
+
+// Why the store cannot write, in words for the player, from the technical reason.
+std::string playerReason(const std::string& reason) {
+    if (reason.find("full") != std::string::npos || reason.find("No space") != std::string::npos)
+        return "the disk is full";
+    return "the game's data folder cannot be written";
+}
+
 }  // namespace
 
 PrefsStore::PrefsStore() = default;
@@ -98,30 +119,100 @@ PrefsStore::~PrefsStore() { close(); }
 bool PrefsStore::open(const std::string& dataDir, PrefsSync sync) {
     close();
     sync_ = sync;
+    dataDir_ = dataDir;
+    lastTry_ = std::chrono::steady_clock::now();
 
-    std::error_code ec;
-    fs::create_directories(dataDir, ec);
-    if (!fs::is_directory(dataDir)) {
-        log::error("prefs: cannot create the data folder '" + dataDir + "': " +
-                   (ec ? ec.message() : std::string("not a folder")) +
-                   "; values are kept in memory only");
+    std::string reason;
+    if (attach(reason) == OpenResult::Ok) {
+        access_ = PrefsAccess::Writable;
+        log::info("prefs: opened '" + path_ + "' with " + std::to_string(values_.size()) + " keys");
+        return true;
+    }
+    // Cannot write: show what the file holds, if it can be read at all.
+    values_.clear();
+    std::string readReason;
+    access_ = readWithoutWriting(readReason) ? PrefsAccess::ReadOnly : PrefsAccess::MemoryOnly;
+    unsaved_ = playerReason(reason);
+    log::error("prefs: cannot write '" + (fs::path(dataDir_) / kFileName).string() + "': " + reason +
+               (access_ == PrefsAccess::ReadOnly
+                    ? "; read its " + std::to_string(values_.size()) + " keys without writing"
+                    : "; values are kept in memory only" + (readReason.empty() ? "" : " (" + readReason + ")")) +
+               "; changes stay in memory and the file is tried again every " +
+               std::to_string(kRetryInterval.count()) + " s");
+    return false;
+}
+
+bool PrefsStore::retryWritable() {
+    if (access_ == PrefsAccess::Writable) return true;
+    if (dataDir_.empty()) return false;
+    lastTry_ = std::chrono::steady_clock::now();
+    // A folder or file still write-protected is seen without opening the store (and checking
+    // its pages) again.
+    const std::string file = (fs::path(dataDir_) / kFileName).string();
+    if ((exists(dataDir_) && ::faccessat(AT_FDCWD, dataDir_.c_str(), W_OK, AT_EACCESS) != 0) ||
+        (exists(file) && ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0))
+        return false;
+    auto session = std::move(values_);
+    values_.clear();
+    std::string reason;
+    if (attach(reason) != OpenResult::Ok) {
+        values_ = std::move(session);
         return false;
     }
-    path_ = (fs::path(dataDir) / kFileName).string();
+    if (access_ == PrefsAccess::MemoryOnly && !values_.empty()) {
+        // The session could not see this file (it was locked or unreadable), so what it wrote
+        // was written blind, perhaps a first start's values over real progress: the file's keys
+        // win, and only keys the file lacks are added.
+        std::unordered_set<std::string, KeyHash, KeyEq> added;
+        for (const std::string& key : dirty_) {
+            auto it = session.find(key);
+            if (it == session.end() || values_.find(key) != values_.end()) continue;
+            values_.emplace(key, std::move(it->second));
+            added.insert(key);
+        }
+        log::info("prefs: '" + path_ + "' can be read now; its " + std::to_string(values_.size() - added.size()) +
+                  " keys stand over this session's changes, and " + std::to_string(added.size()) + " new keys are added");
+        dirty_ = std::move(added);
+        clearPending_ = false;
+    } else {
+        // What the file holds now, with this session's changes on top.
+        if (clearPending_) values_.clear();
+        for (const std::string& key : dirty_) {
+            auto it = session.find(key);
+            if (it != session.end()) values_.insert_or_assign(key, std::move(it->second));
+            else values_.erase(key);
+        }
+    }
+    access_ = PrefsAccess::Writable;
+    unsaved_.clear();
+    log::info("prefs: '" + path_ + "' can be written now; writing the " + std::to_string(dirty_.size()) +
+              " keys changed meanwhile");
+    flush();
+    return true;
+}
+
+PrefsStore::OpenResult PrefsStore::attach(std::string& reason) {
+    std::error_code ec;
+    fs::create_directories(dataDir_, ec);
+    if (!fs::is_directory(dataDir_)) {
+        reason = "cannot create the data folder '" + dataDir_ + "': " + (ec ? ec.message() : std::string("not a folder"));
+        return OpenResult::Failed;
+    }
+    path_ = (fs::path(dataDir_) / kFileName).string();
 
     unsigned companions = 0;  // which of -wal, -shm, -journal were there before we looked
     for (unsigned i = 0; i < std::size(kCompanionSuffixes); ++i)
         if (exists(path_ + kCompanionSuffixes[i])) companions |= 1u << i;
 
-    std::string reason;
     OpenResult result = openFile(reason);
     if (result == OpenResult::Corrupt) {
         closeHandle();
         values_.clear();
         const std::string original = path_;
         if (!setAside(companions)) {
-            path_.clear();
-            return false;
+            path_ = original;
+            reason = "it is not a readable preferences store (" + reason + ") and cannot be moved aside";
+            return OpenResult::Failed;
         }
         log::error("prefs: '" + original + "' is not a readable preferences store (" + reason +
                    "); moved it aside to '" + path_ + "' and starting fresh");
@@ -129,15 +220,31 @@ bool PrefsStore::open(const std::string& dataDir, PrefsSync sync) {
         result = openFile(reason);
     }
     if (result != OpenResult::Ok) {
-        log::error("prefs: cannot open '" + path_ + "': " + reason +
-                   "; values are kept in memory only");
         closeHandle();
         values_.clear();
-        path_.clear();
-        return false;
+        return OpenResult::Failed;
     }
-    log::info("prefs: opened '" + path_ + "' with " + std::to_string(values_.size()) + " keys");
-    return true;
+    return OpenResult::Ok;
+}
+
+bool PrefsStore::readWithoutWriting(std::string& reason) {
+    if (!fs::is_regular_file(path_)) return false;
+    // A WAL file in a folder that cannot be written opens read-only only while its -shm exists.
+    // With neither -wal nor -shm (a clean close leaves none) in such a folder, no one can write
+    // the file, so it is read as immutable; anywhere else a writer may be at work and it is not.
+    const bool folderLocked = ::faccessat(AT_FDCWD, dataDir_.c_str(), W_OK, AT_EACCESS) != 0;
+    const bool mayChange = !folderLocked || exists(path_ + "-wal") || exists(path_ + "-shm");
+    const std::string uris[] = {"file:" + uriPath(path_) + "?mode=ro", "file:" + uriPath(path_) + "?mode=ro&immutable=1"};
+    for (size_t i = 0; i < std::size(uris); ++i) {
+        if (i == 1 && mayChange) break;
+        const int rc = sqlite3_open_v2(uris[i].c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        OpenResult result = rc == SQLITE_OK ? checkFile(reason) : OpenResult::Failed;
+        if (rc != SQLITE_OK) reason = errorText(db_, rc);
+        closeHandle();
+        if (result == OpenResult::Ok) return true;
+        values_.clear();
+    }
+    return false;
 }
 
 PrefsStore::OpenResult PrefsStore::openFile(std::string& reason) {
@@ -155,6 +262,41 @@ PrefsStore::OpenResult PrefsStore::openFile(std::string& reason) {
     // a file set aside keeps its bytes exactly.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
+    const OpenResult checked = checkFile(reason);
+    if (checked != OpenResult::Ok) return checked;
+    const bool fresh = fresh_;
+
+    // The file is ours: from here on it may be written.
+    sqlite3_stmt* mode = nullptr;
+    std::string journal;
+    rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
+    if (rc == SQLITE_OK && (rc = sqlite3_step(mode)) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(mode, 0);
+        journal = t ? reinterpret_cast<const char*>(t) : "";
+    }
+    sqlite3_finalize(mode);
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        reason = "the file is read-only";
+        return OpenResult::Failed;
+    }
+    if (journal != "wal") {
+        reason = "cannot switch to WAL journaling: " + errorText(db_, rc);
+        return OpenResult::Failed;
+    }
+    if (!exec(syncPragma(sync_)) ||
+        !exec(("PRAGMA wal_autocheckpoint=" + std::to_string(kAutoCheckpointPages)).c_str()) ||
+        !exec("PRAGMA journal_size_limit=1048576")) {
+        reason = errorText(db_, sqlite3_errcode(db_));
+        return OpenResult::Failed;
+    }
+    if (fresh && !createSchema(reason)) return OpenResult::Failed;
+    if (!prepareStatements(reason)) return OpenResult::Failed;
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return OpenResult::Ok;
+}
+
+PrefsStore::OpenResult PrefsStore::checkFile(std::string& reason) {
+    sqlite3_extended_result_codes(db_, 1);
     auto classify = [&](int code) {
         reason = errorText(db_, code);
         return isCorruption(code) ? OpenResult::Corrupt : OpenResult::Failed;
@@ -162,7 +304,7 @@ PrefsStore::OpenResult PrefsStore::openFile(std::string& reason) {
 
     // Structure first: a damaged page shows here before any value is trusted.
     sqlite3_stmt* stmt = nullptr;
-    rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &stmt, nullptr);
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &stmt, nullptr);
     if (rc != SQLITE_OK) return classify(rc);
     std::string problems;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -212,38 +354,8 @@ PrefsStore::OpenResult PrefsStore::openFile(std::string& reason) {
                  std::to_string(version) + ", " + std::to_string(objects) + " schema objects)";
         return OpenResult::Corrupt;
     }
-
-    if (!fresh) {
-        OpenResult loaded = loadValues(reason);
-        if (loaded != OpenResult::Ok) return loaded;
-    }
-
-    // The file is ours: from here on it may be written.
-    sqlite3_stmt* mode = nullptr;
-    std::string journal;
-    rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
-    if (rc == SQLITE_OK && (rc = sqlite3_step(mode)) == SQLITE_ROW) {
-        const unsigned char* t = sqlite3_column_text(mode, 0);
-        journal = t ? reinterpret_cast<const char*>(t) : "";
-    }
-    sqlite3_finalize(mode);
-    const bool readOnly = sqlite3_db_readonly(db_, "main") == 1;
-    if (journal != "wal" && !readOnly) {
-        reason = "cannot switch to WAL journaling: " + errorText(db_, rc);
-        return OpenResult::Failed;
-    }
-    // A write-protected file still gives its values; every write then fails and is logged.
-    if (readOnly) log::error("prefs: '" + path_ + "' is read-only; changes will not be saved");
-    if (!exec(syncPragma(sync_)) ||
-        !exec(("PRAGMA wal_autocheckpoint=" + std::to_string(kAutoCheckpointPages)).c_str()) ||
-        !exec("PRAGMA journal_size_limit=1048576")) {
-        reason = errorText(db_, sqlite3_errcode(db_));
-        return OpenResult::Failed;
-    }
-    if (fresh && !createSchema(reason)) return OpenResult::Failed;
-    if (!prepareStatements(reason)) return OpenResult::Failed;
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    return OpenResult::Ok;
+    fresh_ = fresh;
+    return fresh ? OpenResult::Ok : loadValues(reason);
 }
 
 PrefsStore::OpenResult PrefsStore::loadValues(std::string& reason) {
@@ -369,11 +481,17 @@ void PrefsStore::close() {
         flush();
         closeHandle();
     }
+    if (!dataDir_.empty() && (!dirty_.empty() || clearPending_))
+        log::error("prefs: closing with " + std::to_string(dirty_.size()) + " changed keys that could not be saved (" +
+                   (unsaved_.empty() ? std::string("the store cannot be written") : unsaved_) + ")");
     values_.clear();
     dirty_.clear();
     clearPending_ = false;
     failing_ = false;
     path_.clear();
+    dataDir_.clear();
+    access_ = PrefsAccess::MemoryOnly;
+    unsaved_.clear();
 }
 
 int PrefsStore::getInt(std::string_view key, int def) const {
@@ -423,7 +541,7 @@ void PrefsStore::put(std::string_view key, Value value) {
     } else {
         values_.emplace(std::string(key), std::move(value));
     }
-    if (db_ && dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+    if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
 }
 
 bool PrefsStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
@@ -432,13 +550,13 @@ void PrefsStore::deleteKey(std::string_view key) {
     auto it = values_.find(key);
     if (it == values_.end()) return;
     values_.erase(it);
-    if (db_ && dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+    if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
 }
 
 void PrefsStore::deleteAll() {
     values_.clear();
     dirty_.clear();
-    clearPending_ = db_ != nullptr;
+    clearPending_ = true;
 }
 
 bool PrefsStore::exec(const char* sql) {
@@ -485,20 +603,28 @@ bool PrefsStore::flush() {
                        path_ + "' failed: " + lastError_ +
                        "; keeping the values in memory and retrying every frame");
         failing_ = true;
+        unsaved_ = playerReason(lastError_);
         return false;
     }
     if (failing_) log::info("prefs: writing to '" + path_ + "' works again");
     failing_ = false;
+    unsaved_.clear();
     dirty_.clear();
     clearPending_ = false;
     return true;
 }
 
-void PrefsStore::endFrame() { flush(); }
+void PrefsStore::endFrame() {
+    flush();
+    if (access_ != PrefsAccess::Writable && !dataDir_.empty() &&
+        std::chrono::steady_clock::now() - lastTry_ >= kRetryInterval)
+        retryWritable();
+}
 
 bool PrefsStore::save() {
     if (!db_) {
-        log::error("prefs: save() with no open store; values are kept in memory only");
+        log::error("prefs: save() while the store cannot be written" +
+                   (unsaved_.empty() ? std::string() : " (" + unsaved_ + ")") + "; values are kept in memory");
         return false;
     }
     if (!flush()) return false;

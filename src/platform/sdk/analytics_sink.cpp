@@ -1,6 +1,5 @@
 #include "platform/sdk/analytics_sink.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -31,24 +30,33 @@ void AnalyticsSink::checkDependencies(std::function<void(bool available, const s
 
 bool AnalyticsSink::logEvent(std::string_view name) {
     if (!collecting_) return false;
+    if (events_.size() >= kRecentEvents) events_.pop_front();
     events_.emplace_back(name);
+    if (names_.find(name) == names_.end()) names_.emplace(name);
+    append(name);
+    return true;
+}
+
+void AnalyticsSink::append(std::string_view name) const {
     const std::string path = filePath();
-    if (path.empty()) return true;
+    if (path.empty()) return;
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) >= kFileLimit && !ec) {
+        std::filesystem::rename(path, path + ".1", ec);
+        if (ec) log::error("cannot rotate the analytics file " + path + ": " + ec.message());
+    }
     nlohmann::json line = {{"event", std::string(name)},
                            {"time", wallClock().isoUtc()},
                            {"frame", engine().time().frameCount}};
     std::ofstream out(path, std::ios::app);
     if (!out) {
         log::error("cannot write the analytics file " + path);
-        return true;
+        return;
     }
-    out << line.dump() << '\n';
-    return true;
+    out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
-bool AnalyticsSink::logged(std::string_view name) const {
-    return std::find(events_.begin(), events_.end(), name) != events_.end();
-}
+bool AnalyticsSink::logged(std::string_view name) const { return names_.find(name) != names_.end(); }
 
 std::string AnalyticsSink::filePath() const {
     if (dataDir().empty()) return "";
@@ -59,6 +67,7 @@ void AnalyticsSink::reset() {
     collecting_ = false;
     crashCollecting_ = false;
     events_.clear();
+    names_.clear();
 }
 
 AnalyticsSink& analytics() {

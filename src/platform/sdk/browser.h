@@ -8,8 +8,12 @@ namespace vp::sdk {
 
 class Browser {
 public:
-    // Opens an address (records it as the last one).
-    void open(std::string_view url);
+    // Opens a web address (records it as the last one) and returns true. Anything else — another
+    // scheme (file:, javascript:), no host, spaces or control characters — is refused with an
+    // error line and false.
+    bool open(std::string_view url);
+    // Whether open() would take this address.
+    static bool acceptable(std::string_view url);
     // The last address opened, "" when none.
     const std::string& lastOpened() const { return last_; }
     int openCount() const { return count_; }
