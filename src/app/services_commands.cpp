@@ -1,5 +1,6 @@
 // The driver's service commands: the ad network (fill, finishing or closing the ad on screen,
-// what shows), analytics events, remote values and the browser.
+// what shows), analytics events, remote values and the browser; net and notifications answer
+// that their services are not built yet.
 #include <string>
 
 #include "app/driver.h"
@@ -86,7 +87,24 @@ Answer opened(Driver&, const Args& a) {
     return last.empty() ? Answer::none() : Answer::value(script::quote(last));
 }
 
+// net online|offline: the game has no reachability service yet, so there is nothing to steer.
+Answer net(Driver&, const Args& a) {
+    if (a.size() != 1 || (a[0] != "online" && a[0] != "offline")) return usage("net online|offline");
+    return Answer::error(
+        "not built yet: net steers the network reachability service and its downloads (the remote values, the "
+        "analytics upload, the content pack, the cross-promotion package), which the game does not have yet");
+}
+
+// notifications: the game schedules no local notifications yet.
+Answer notifications(Driver&, const Args& a) {
+    if (!a.empty()) return usage("notifications");
+    return Answer::error("not built yet: notifications reads the local notifications service, which the game does "
+                         "not have yet");
+}
+
 [[maybe_unused]] const bool added = Driver::addCommandSet([](Driver& d) {
+    d.addCommand("net", net);
+    d.addQuery("notifications", notifications);
     d.addCommand("ads", ads);
     d.addQuery("ad", ad);
     d.addQuery("event", event);
