@@ -345,6 +345,11 @@ Answer clock(Driver&, const Args& a) {
     if (a.size() == 2 && a[0] == "add") {
         auto s = script::readNumber(a[1]);
         if (!s || !std::isfinite(*s)) return Answer::error("clock add takes a number of seconds");
+        // The calendar the clock prints: years 1 to 9999 (past it the date has no digits to go in).
+        constexpr double kFirst = -62135596800.0, kLast = 253402300799.0;
+        const double to = wallClock().utcSeconds() + *s;
+        if (!(to >= kFirst && to <= kLast))
+            return Answer::error("clock add " + a[1] + " would take the clock past the years 1..9999");
         // A clock still reading the system's is pinned first, so it can be moved.
         if (wallClock().usingSystemClock()) wallClock().setUtcSeconds(wallClock().utcSeconds());
         wallClock().advance(*s);
@@ -411,7 +416,8 @@ Answer store(Driver&, const Args& a) {
         }
         if (a[2] == "float" && a.size() == 4) {
             auto v = script::readNumber(a[3]);
-            if (!v || std::isnan(*v)) return Answer::error("store set float takes a number, got " + a[3]);
+            if (!v || std::isnan(*v) || !script::toFloat(*v))
+                return Answer::error("store set float takes a float " + std::string(script::kFloatRange) + ", got " + a[3]);
             p.setFloat(k, static_cast<float>(*v));
             return Answer::done();
         }
