@@ -386,7 +386,15 @@ Answer logged(Driver&, const Args& a) {
 // counting that error; for scripts that check the refusals themselves.
 Answer answerOf(Driver& d, const Args& a) {
     if (a.empty()) return usage("answer COMMAND [ARG ...]");
-    return Answer::value(script::quote(d.execute(a).line()));
+    // answer and print run the command they are given, so a line can nest them: a few levels
+    // are allowed, never one per word of a hostile line.
+    constexpr int kMaxNesting = 8;
+    static int nesting = 0;
+    if (nesting >= kMaxNesting) return Answer::error("answer nests at most " + std::to_string(kMaxNesting) + " deep");
+    ++nesting;
+    Answer inner = d.execute(a);
+    --nesting;
+    return Answer::value(script::quote(inner.line()));
 }
 
 Answer print(Driver& d, const Args& a) {

@@ -637,6 +637,20 @@ TEST_F(DriverTest, AnOverlongLineIsRefusedAndTheRunGoesOn) {
     EXPECT_EQ(line("log " + text), "error line 1 is longer than 1048576 bytes, the most a script line holds; skipped");
 }
 
+TEST_F(DriverTest, AnswerQuotesAnyAnswerAndNestsOnlySoDeep) {
+    script({
+        {"answer frames x", "ok \"error frames takes a whole number 0..100000000\""},
+        {"answer timescale", "ok \"ok 1\""},
+        {"answer", "error usage: answer COMMAND [ARG ...]"},
+        {"expect answer bogus == \"error unknown command bogus\"", "pass"},
+        {"answer print answer timescale", "ok \"ok \\\"ok 1\\\"\""},
+    });
+    EXPECT_EQ(driver.errors(), 1);  // the usage error only: the answers it quotes do not count
+    std::string nested;
+    for (int i = 0; i < 50000; ++i) nested += "answer print ";
+    EXPECT_NE(line(nested + "timescale").find("answer nests at most 8 deep"), std::string::npos);
+}
+
 TEST_F(DriverTest, NamesNestOnlySoDeep) {
     // Each ':' nests a name once more; past the limit the name is refused before any is read.
     std::string deep;
