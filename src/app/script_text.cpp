@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <istream>
+#include <limits>
 #include <system_error>
 
 #include "platform/engine/engine.h"
