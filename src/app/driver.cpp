@@ -59,18 +59,25 @@ std::string Driver::summary() const {
 int Driver::run(std::istream& in, std::ostream& out) {
     std::string line;
     int number = 0;
-    while (!finished_ && std::getline(in, line)) {
-        std::string answer = runLine(line, ++number);
+    script::LineRead read;
+    while (!finished_ && (read = script::readLine(in, line)) != script::LineRead::End) {
+        std::string answer = read == script::LineRead::TooLong ? tooLong(++number) : runLine(line, ++number);
         if (!answer.empty()) out << answer << '\n' << std::flush;
     }
     out << summary() << '\n' << std::flush;
     return script::exitStatus(errors_, failed_);
 }
 
+std::string Driver::tooLong(int lineNumber) {
+    ++errors_;
+    return Answer::error("line " + std::to_string(lineNumber) + " is longer than " +
+                         std::to_string(script::kMaxLineBytes) + " bytes, the most a script line holds; skipped")
+        .line();
+}
+
 std::string Driver::runLine(std::string_view line, int lineNumber) {
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r' || line.back() == '\n'))
-        line.remove_suffix(1);
+    if (line.size() > script::kMaxLineBytes) return tooLong(lineNumber);
+    line = script::trimBlanks(line);
     if (line.empty() || line.front() == '#') return {};
     std::vector<std::string> words;
     std::string error;
@@ -78,6 +85,7 @@ std::string Driver::runLine(std::string_view line, int lineNumber) {
         ++errors_;
         return Answer::error(error).line();
     }
+    if (words.empty()) return {};
     const std::string& name = words.front();
     if (name == "expect" || name == "until")
         return expect(Args(words.begin() + 1, words.end()), std::string(line), lineNumber, name == "until");
@@ -118,7 +126,9 @@ std::string Driver::expect(const Args& args, const std::string& line, int lineNu
     double within = 30;
     if (waiting && valueEnd >= opAt + 3 && args[valueEnd - 2] == "within") {
         auto s = script::readNumber(args[valueEnd - 1]);
-        if (!s || !(*s >= 0) || !std::isfinite(*s)) return fail("within takes a number of seconds");
+        if (!s || !(*s >= 0) || !(*s <= kMaxSeconds) || framesFor(*s) > kMaxFrames)
+            return fail("within takes a number of seconds 0.." + script::formatDouble(kMaxSeconds) + ", got " +
+                        args[valueEnd - 1]);
         within = *s;
         valueEnd -= 2;
     }
@@ -140,7 +150,7 @@ std::string Driver::expect(const Args& args, const std::string& line, int lineNu
     if (!a.ok) return fail(a.text);
     bool holds = script::compareAnswer(got, *op, want);
     if (waiting) {
-        const int64_t maxFrames = static_cast<int64_t>(std::ceil(within / frameDt_ - 1e-9));
+        const int64_t maxFrames = framesFor(within);
         for (int64_t n = 0; !holds && n < maxFrames && !finished_; ++n) {
             runFrames(1);
             a = ask(got);
@@ -155,6 +165,12 @@ std::string Driver::expect(const Args& args, const std::string& line, int lineNu
     }
     ++failed_;
     return "FAIL line " + std::to_string(lineNumber) + ": " + line + " (got " + got + ")";
+}
+
+int64_t Driver::framesFor(double seconds) const {
+    const double n = std::ceil(seconds / frameDt_ - 1e-9);
+    if (!(n <= static_cast<double>(kMaxFrames))) return kMaxFrames + 1;  // NaN too
+    return n < 0 ? 0 : static_cast<int64_t>(n);
 }
 
 void Driver::runFrames(int64_t count) {
@@ -269,7 +285,10 @@ Found Driver::resolveObject(const ObjectName& name, SceneObject*& out, std::stri
         }
         out = id->identityKind() == IdentityKind::Object ? static_cast<SceneObject*>(id)
                                                           : static_cast<Component*>(id)->object();
-        return out && !out->destroyed() ? Found::Yes : Found::Missing;
+        if (out && out->destroyed()) out = nullptr;
+        // A path below the field's object goes on through its children.
+        for (size_t i = 0; out && i < name.path.size(); ++i) out = stepInto(out, name.path[i]);
+        return out ? Found::Yes : Found::Missing;
     }
     if (name.target) {
         DriverTarget t;
@@ -452,11 +471,7 @@ Found Driver::resolveChain(const FieldChain& chain, FieldSlot& out, std::string&
 
 namespace {
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
+std::string_view trim(std::string_view s) { return script::trimBlanks(s); }
 
 // Splits "a, b, [c, d]" at its top-level commas, quotes and brackets respected.
 std::vector<std::string> splitTopLevel(std::string_view inner) {
@@ -487,14 +502,21 @@ std::vector<std::string> splitTopLevel(std::string_view inner) {
     return out;
 }
 
-bool readNumbers(std::string_view text, std::vector<float>& out) {
+// The numbers of "(a, b, c)" or "a, b, c" as floats; false when one is not a number, or (with
+// `error` saying so) past a float's range.
+bool readNumbers(std::string_view text, std::vector<float>& out, std::string& error) {
     text = trim(text);
     if (text.size() >= 2 && text.front() == '(' && text.back() == ')') text = text.substr(1, text.size() - 2);
     out.clear();
     for (const std::string& part : splitTopLevel(text)) {
         auto n = script::readNumber(part);
         if (!n) return false;
-        out.push_back(static_cast<float>(*n));
+        auto f = script::toFloat(*n);
+        if (!f) {
+            error = "(" + part + " is past a float's range, " + script::kFloatRange + ")";
+            return false;
+        }
+        out.push_back(*f);
     }
     return !out.empty();
 }
@@ -565,13 +587,14 @@ bool Driver::readValue(std::string_view word, const TypeDesc& desc, Value& out, 
             }
             std::vector<float> n;
             size_t want = desc.kind == ValueKind::Vec2 ? 2 : desc.kind == ValueKind::Vec4 ? 4 : 3;
-            bool ok = readNumbers(text, n) &&
+            std::string range;
+            bool ok = readNumbers(text, n, range) &&
                       (n.size() == want || (desc.kind == ValueKind::Color && n.size() == 4));
             if (!ok) {
                 error = "expected " + std::string(desc.kind == ValueKind::Quat ? "Euler angles (x, y, z)"
                                                   : desc.kind == ValueKind::Color ? "a colour (r, g, b[, a])"
                                                   : want == 2 ? "(x, y)" : want == 3 ? "(x, y, z)" : "(x, y, z, w)") +
-                        ", got " + text;
+                        ", got " + text + (range.empty() ? "" : " " + range);
                 return false;
             }
             if (n.size() == 2) out = Value(Vec2(n[0], n[1]));

@@ -81,6 +81,9 @@ public:
     int run(std::istream& in, std::ostream& out);
     // Runs one script line (numbered from 1) and returns its output line; "" for a line skipped.
     std::string runLine(std::string_view line, int lineNumber);
+    // The error line for line `lineNumber`, past script::kMaxLineBytes and not run (counted as an
+    // error); script::readLine tells such a line.
+    std::string tooLong(int lineNumber);
     // Runs a command given as words; the answer is not counted as an error by itself.
     Answer execute(const Args& words);
     // Whether the run has ended (quit, or the game asked to quit).
@@ -96,6 +99,13 @@ public:
 
     // ---- For commands --------------------------------------------------------------------------
 
+    // The longest real time one `run` or `until ... within` may ask for: a week, far past any
+    // scenario, and short of the counts of frames that stop fitting in a number.
+    static constexpr double kMaxSeconds = 7 * 24 * 3600;
+    // The most frames one command may run.
+    static constexpr int64_t kMaxFrames = 100'000'000;
+    // The whole frames that cover `seconds` of real time; kMaxFrames + 1 past that bound.
+    int64_t framesFor(double seconds) const;
     // Real seconds of one frame.
     double frameDt() const { return frameDt_; }
     // Runs `count` frames; stops early when the game asks to quit.

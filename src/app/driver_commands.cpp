@@ -24,7 +24,6 @@ namespace {
 using Args = Driver::Args;
 
 constexpr double kLoadTimeout = 30;        // seconds of frames before `load` gives up
-constexpr int64_t kMaxFrames = 100'000'000;  // a sanity bound on one `frames` / `run`
 constexpr double kMaxTimeScale = 100;
 
 Answer usage(const char* text) { return Answer::error(std::string("usage: ") + text); }
@@ -47,20 +46,22 @@ Answer objectQuery(Driver& d, const Args& a, const char* use, F&& answer) {
     return answer(*o);
 }
 
-// Three numbers "X Y Z" or one "(x, y, z)".
-bool readVec3(const Args& words, Vec3& out) {
+// Three numbers "X Y Z" or one "(x, y, z)"; false when they are not, with `error` set when one
+// is past a float's range.
+bool readVec3(const Args& words, Vec3& out, std::string& error) {
     std::vector<float> n;
     for (const std::string& w : words) {
         std::string t = w;
         for (char& c : t)
             if (c == '(' || c == ')' || c == ',') c = ' ';
         std::vector<std::string> parts;
-        std::string error;
         if (!script::splitWords(t, parts, error)) return false;
         for (const std::string& p : parts) {
             auto x = script::readNumber(p);
             if (!x) return false;
-            n.push_back(static_cast<float>(*x));
+            auto f = script::toFloat(*x);
+            if (!f) return error = p + " is past a float's range, " + script::kFloatRange, false;
+            n.push_back(*f);
         }
     }
     if (n.size() != 3) return false;
@@ -68,10 +69,10 @@ bool readVec3(const Args& words, Vec3& out) {
     return true;
 }
 
+constexpr int64_t kMaxFrames = Driver::kMaxFrames;
+
 // The frames that cover `seconds` of real time.
-int64_t framesFor(const Driver& d, double seconds) {
-    return static_cast<int64_t>(std::ceil(seconds / d.frameDt() - 1e-9));
-}
+int64_t framesFor(const Driver& d, double seconds) { return d.framesFor(seconds); }
 
 Answer frames(Driver& d, const Args& a) {
     if (a.size() != 1) return usage("frames N");
@@ -84,8 +85,9 @@ Answer frames(Driver& d, const Args& a) {
 Answer runFor(Driver& d, const Args& a) {
     if (a.size() != 1) return usage("run SECONDS");
     auto s = script::readNumber(a[0]);
-    if (!s || !(*s >= 0) || !std::isfinite(*s) || framesFor(d, *s) > kMaxFrames)
-        return Answer::error("run takes a number of seconds >= 0");
+    if (!s || !(*s >= 0) || !(*s <= Driver::kMaxSeconds) || framesFor(d, *s) > kMaxFrames)
+        return Answer::error("run takes a number of seconds 0.." + script::formatDouble(Driver::kMaxSeconds) +
+                             " (at most " + std::to_string(kMaxFrames) + " frames), got " + a[0]);
     d.runFrames(framesFor(d, *s));
     return Answer::done();
 }
@@ -186,9 +188,10 @@ Answer children(Driver& d, const Args& a) {
 
 Answer move(Driver& d, const Args& a) {
     Vec3 p;
-    if (a.size() < 2 || !readVec3(Args(a.begin() + 1, a.end()), p)) return usage("move OBJECT X Y Z");
-    SceneObject* o = nullptr;
     std::string error;
+    if (a.size() < 2 || !readVec3(Args(a.begin() + 1, a.end()), p, error))
+        return error.empty() ? usage("move OBJECT X Y Z") : Answer::error("move: " + error);
+    SceneObject* o = nullptr;
     switch (d.findObject(a[0], o, error)) {
         case Found::Error: return Answer::error(error);
         case Found::Missing: return Answer::error("no object " + a[0]);
@@ -256,9 +259,12 @@ Answer set(Driver& d, const Args& a) {
         case Found::Missing: return Answer::error(a[0] + " names nothing");
         case Found::Yes: break;
     }
+    // A value the field cannot hold (a word of another kind, a number past its range) is refused
+    // with the field named, and the field keeps its value.
     Value v;
-    if (!d.readValue(script::joinWords(a, 1), *slot.desc, v, error)) return Answer::error(error);
-    if (!slot.desc->set || !slot.desc->set(slot.addr, v, error)) return Answer::error(error.empty() ? "cannot set " + a[0] : error);
+    if (!d.readValue(script::joinWords(a, 1), *slot.desc, v, error)) return Answer::error(a[0] + ": " + error);
+    if (!slot.desc->set || !slot.desc->set(slot.addr, v, error))
+        return Answer::error(a[0] + ": " + (error.empty() ? "cannot be set" : error));
     return Answer::done();
 }
 
@@ -297,7 +303,8 @@ Answer axis(Driver& d, const Args& a) {
     for (const char* n : kAxes) known |= name == n;
     if (!known) return Answer::error("unknown axis " + a[0]);
     auto v = script::readNumber(a[1]);
-    if (!v || !std::isfinite(*v)) return Answer::error("axis takes a number, got " + a[1]);
+    if (!v || !std::isfinite(*v) || !script::toFloat(*v))
+        return Answer::error("axis takes a finite float, got " + a[1]);
     float value = static_cast<float>(*v);
     d.queueInput([name, value] { input().setRawAxis(name, value); });
     d.runFrames(1);
@@ -309,6 +316,8 @@ Answer tap(Driver& d, const Args& a) {
     if (a.size() == 2) {
         auto x = script::readNumber(a[0]), y = script::readNumber(a[1]);
         if (!x || !y) return usage("tap [X Y]");
+        if (!std::isfinite(*x) || !std::isfinite(*y) || !script::toFloat(*x) || !script::toFloat(*y))
+            return Answer::error(std::string("tap takes a screen point of finite floats, ") + script::kFloatRange);
         p = Vec2(static_cast<float>(*x), static_cast<float>(*y));
     } else if (!a.empty()) {
         return usage("tap [X Y]");
@@ -336,6 +345,11 @@ Answer clock(Driver&, const Args& a) {
     if (a.size() == 2 && a[0] == "add") {
         auto s = script::readNumber(a[1]);
         if (!s || !std::isfinite(*s)) return Answer::error("clock add takes a number of seconds");
+        // The calendar the clock prints: years 1 to 9999 (past it the date has no digits to go in).
+        constexpr double kFirst = -62135596800.0, kLast = 253402300799.0;
+        const double to = wallClock().utcSeconds() + *s;
+        if (!(to >= kFirst && to <= kLast))
+            return Answer::error("clock add " + a[1] + " would take the clock past the years 1..9999");
         // A clock still reading the system's is pinned first, so it can be moved.
         if (wallClock().usingSystemClock()) wallClock().setUtcSeconds(wallClock().utcSeconds());
         wallClock().advance(*s);
@@ -368,6 +382,21 @@ Answer logged(Driver&, const Args& a) {
     return boolAnswer(log::contains(text));
 }
 
+// answer COMMAND [ARG ...]: the command's whole answer line as a text, an error's too, without
+// counting that error; for scripts that check the refusals themselves.
+Answer answerOf(Driver& d, const Args& a) {
+    if (a.empty()) return usage("answer COMMAND [ARG ...]");
+    // answer and print run the command they are given, so a line can nest them: a few levels
+    // are allowed, never one per word of a hostile line.
+    constexpr int kMaxNesting = 8;
+    static int nesting = 0;
+    if (nesting >= kMaxNesting) return Answer::error("answer nests at most " + std::to_string(kMaxNesting) + " deep");
+    ++nesting;
+    Answer inner = d.execute(a);
+    --nesting;
+    return Answer::value(script::quote(inner.line()));
+}
+
 Answer print(Driver& d, const Args& a) {
     if (a.empty()) return usage("print QUERY");
     if (!d.isQuery(a[0])) return Answer::error(d.hasCommand(a[0]) ? a[0] + " does not answer a value" : "unknown command " + a[0]);
@@ -395,7 +424,8 @@ Answer store(Driver&, const Args& a) {
         }
         if (a[2] == "float" && a.size() == 4) {
             auto v = script::readNumber(a[3]);
-            if (!v || std::isnan(*v)) return Answer::error("store set float takes a number, got " + a[3]);
+            if (!v || std::isnan(*v) || !script::toFloat(*v))
+                return Answer::error("store set float takes a float " + std::string(script::kFloatRange) + ", got " + a[3]);
             p.setFloat(k, static_cast<float>(*v));
             return Answer::done();
         }
@@ -458,6 +488,7 @@ void Driver::addBuiltins() {
     addQuery("time", gameTime);
     addQuery("log", logged);
     addCommand("print", print);
+    addQuery("answer", answerOf);
     addCommand("quit", [](Driver& d, const Args& a) {
         if (!a.empty()) return usage("quit");
         d.finished_ = true;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <istream>
+#include <limits>
 #include <system_error>
 
 #include "platform/engine/engine.h"
@@ -12,9 +14,44 @@
 
 namespace vp::script {
 
-namespace {
-
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
+std::string_view trimBlanks(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+LineRead readLine(std::istream& in, std::string& line, size_t limit) {
+    line.clear();
+    std::streambuf* buf = in.rdbuf();
+    if (!buf || !in.good()) return LineRead::End;
+    bool any = false, tooLong = false;
+    while (true) {
+        const int c = buf->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            if (!any) {
+                in.setstate(std::ios::failbit);
+                return LineRead::End;
+            }
+            break;
+        }
+        any = true;
+        if (c == '\n') break;
+        if (tooLong) continue;
+        if (line.size() >= limit) {
+            tooLong = true;
+            line.clear();
+            line.shrink_to_fit();
+            continue;
+        }
+        line += static_cast<char>(c);
+    }
+    return tooLong ? LineRead::TooLong : LineRead::Line;
+}
+
+namespace {
 
 // The character an escape stands for: \n, \r and \t, else the character itself (\" and \\).
 char unescaped(char c) { return c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : c; }
@@ -150,6 +187,11 @@ std::optional<double> readNumber(std::string_view word) {
     auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), d);
     if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
     return d;
+}
+
+std::optional<float> toFloat(double d) {
+    if (std::isfinite(d) && std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
+    return static_cast<float>(d);
 }
 
 std::optional<int64_t> readInteger(std::string_view word) {
@@ -454,6 +496,12 @@ bool tokenize(std::string_view word, std::vector<Token>& tokens, std::string& er
         error = "an empty name";
         return false;
     }
+    size_t colons = 0;
+    for (const Token& t : tokens) colons += t.kind == Token::Colon ? 1 : 0;
+    if (colons > kMaxNameColons) {
+        error = "a name holds at most " + std::to_string(kMaxNameColons) + " ':', got " + std::to_string(colons);
+        return false;
+    }
     return true;
 }
 
@@ -506,11 +554,33 @@ bool parsePath(const Tokens& t, Span s, ObjectName& out, const std::string& word
     }
 }
 
+// Where the path below a field chain starts in `s`: the first '/' after the first '.' that
+// follows the last ':' (slashes before that belong to the OBJECT of an OBJECT:Type); SIZE_MAX
+// when there is none.
+size_t slashAfterChain(const Tokens& t, Span s) {
+    size_t colon = lastOf(t, s, Token::Colon);
+    size_t i = colon == SIZE_MAX ? s.first : colon + 1;
+    while (i < s.second && t[i].kind != Token::Dot) ++i;
+    while (i < s.second && t[i].kind != Token::Slash) ++i;
+    return i < s.second ? i : SIZE_MAX;
+}
+
 bool parseObject(const Tokens& t, Span s, ObjectName& out, const std::string& word, std::string& error) {
     if (s.first >= s.second) return bad(error, word, "an object is missing");
-    if (has(t, s, Token::Dot)) {
+    // OBJECT:Type names the behaviour's object, whatever OBJECT is.
+    size_t colon = lastOf(t, s, Token::Colon);
+    const bool targetForm = colon != SIZE_MAX && colon + 2 == s.second && t[colon + 1].kind == Token::Name;
+    if (!targetForm && has(t, s, Token::Dot)) {
         out.chain = std::make_shared<FieldChain>();
-        return parseChain(t, s, *out.chain, word, error);
+        size_t slash = slashAfterChain(t, s);
+        if (slash == SIZE_MAX) return parseChain(t, s, *out.chain, word, error);
+        // TARGET.FIELD/Child/#2: the children of the object the field refers to.
+        if (!parseChain(t, {s.first, slash}, *out.chain, word, error)) return false;
+        ObjectName below;
+        if (!parsePath(t, {slash + 1, s.second}, below, word, error)) return false;
+        if (!below.carrierType.empty()) return bad(error, word, "@Type does not follow a field");
+        out.path = std::move(below.path);
+        return true;
     }
     if (has(t, s, Token::Colon) || (s.second - s.first == 2 && t[s.first].kind == Token::Name &&
                                     t[s.first + 1].kind == Token::Index)) {

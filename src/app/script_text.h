@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,7 +20,20 @@ class SceneObject;
 
 namespace vp::script {
 
-// ---- Words ---------------------------------------------------------------------------------------
+// ---- Lines and words ------------------------------------------------------------------------------
+
+// The longest script line the driver reads, in bytes (far past any real command; a longer line
+// is refused rather than held in memory).
+inline constexpr size_t kMaxLineBytes = 1 << 20;
+// How a line read turned out.
+enum class LineRead { Line, TooLong, End };
+// Reads the next line of `in` into `line`, without its line break. A line longer than `limit`
+// bytes is read to its end but not kept: TooLong, with `line` empty. End when nothing is left.
+LineRead readLine(std::istream& in, std::string& line, size_t limit = kMaxLineBytes);
+// Whether `c` separates words: a blank, a tab, a line break, a vertical tab or a form feed.
+bool isBlank(char c);
+// `text` without the blanks (isBlank) at either end.
+std::string_view trimBlanks(std::string_view text);
 
 // Splits a line at blanks; double quotes group a word (\" and \\ escaped inside). Words keep their
 // quotes so names can tell a quoted '/' from a separator. False with `error` on an open quote.
@@ -39,6 +53,11 @@ std::vector<std::string> groupBracketed(const std::vector<std::string>& words);
 
 // A bare word that reads fully as a number (an optional sign, decimal or exponent form, inf, nan).
 std::optional<double> readNumber(std::string_view word);
+// A number for a float: nothing when `d` is finite but past a float's range (it would turn into
+// infinity); NaN and infinities stay as they are.
+std::optional<float> toFloat(double d);
+// The range a float holds, for error lines.
+inline constexpr const char* kFloatRange = "-3.4028235e38..3.4028235e38";
 // A bare word that reads fully as a whole number.
 std::optional<int64_t> readInteger(std::string_view word);
 // The shortest text that reads back as the same double ("0.1", "4", "1e+20").
@@ -99,15 +118,19 @@ struct FieldChain {
     TargetName target;
     std::vector<FieldStep> steps;
 };
-// An object: a path from a root, @Type and a path below it, a field chain, or a TARGET's object.
+// An object: a path from a root, @Type and a path below it, a field chain and a path below the
+// object it reaches, or a TARGET's object.
 struct ObjectName {
     std::string carrierType;              // @Type
-    std::vector<PathStep> path;           // from a root, or below the carrier
+    std::vector<PathStep> path;           // from a root, or below the carrier or the chain's object
     std::shared_ptr<FieldChain> chain;    // TARGET.FIELD...
     std::shared_ptr<TargetName> target;   // OBJECT:Type or Type[N]
 };
 
-// Reads an OBJECT ("Canvas/#2", "\"Vantor Manager\"/#0", "@Type/Child", "Type.field[1]").
+// The most ':' a name holds: OBJECT:Type nests once per ':', and no real name nests deeper.
+inline constexpr size_t kMaxNameColons = 16;
+// Reads an OBJECT ("Canvas/#2", "\"Vantor Manager\"/#0", "@Type/Child", "Type.field[1]",
+// "Type.field[1]/Child").
 bool parseObjectName(std::string_view word, ObjectName& out, std::string& error);
 // Reads a TARGET ("Type", "Type[2]", "Canvas/Panel:Type", "Type.fieldHoldingABehaviour").
 bool parseTargetName(std::string_view word, TargetName& out, std::string& error);

@@ -1,5 +1,6 @@
 // The driver's service commands: the ad network (fill, finishing or closing the ad on screen,
-// what shows), analytics events, remote values, the browser, the content pack and the network.
+// what shows), analytics events, remote values, the browser, the content pack and the network;
+// notifications answers that its service is not built yet.
 #include <string>
 
 #include "app/driver.h"
@@ -104,7 +105,16 @@ Answer net(Driver&, const Args& a) {
     return Answer::done();
 }
 
+// notifications: the game schedules no local notifications yet.
+Answer notifications(Driver&, const Args& a) {
+    if (!a.empty()) return usage("notifications");
+    return Answer::error("not built yet: notifications reads the local notifications service, which the game does "
+                         "not have yet");
+}
+
 [[maybe_unused]] const bool added = Driver::addCommandSet([](Driver& d) {
+    d.addCommand("net", net);
+    d.addQuery("notifications", notifications);
     d.addCommand("ads", ads);
     d.addQuery("ad", ad);
     d.addQuery("event", event);
@@ -112,7 +122,6 @@ Answer net(Driver&, const Args& a) {
     d.addCommand("remote", remote);
     d.addQuery("opened", opened);
     d.addCommand("pack", pack);
-    d.addCommand("net", net);
 });
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
 
 namespace vp {
 
@@ -138,7 +139,8 @@ Answer release(Driver& d, const Args& a) {
 Answer drag(Driver& d, const Args& a) {
     if (a.size() != 3) return usage("drag OBJECT DX DY");
     auto dx = script::readNumber(a[1]), dy = script::readNumber(a[2]);
-    if (!dx || !dy || !std::isfinite(*dx) || !std::isfinite(*dy)) return usage("drag OBJECT DX DY");
+    if (!dx || !dy || !std::isfinite(*dx) || !std::isfinite(*dy) || !script::toFloat(*dx) || !script::toFloat(*dy))
+        return usage("drag OBJECT DX DY (finite floats)");
     Vec2 from;
     Answer failure;
     if (!pointerTarget(d, a[0], true, from, failure)) return failure;
@@ -149,6 +151,41 @@ Answer drag(Driver& d, const Args& a) {
     pointerFrame(d, from + by, false);
     return Answer::done();
 }
+
+// The pivot of an object on a canvas, in screen pixels: its UIRect's, else that of the rectangle
+// it takes from the nearest parent with one (a root canvas's rectangle is the screen).
+Vec2 uiPivot(const SceneObject* o) {
+    for (const SceneObject* at = o; at; at = at->transform().parent() ? at->transform().parent()->object() : nullptr) {
+        if (const UIRect* r = at->getComponent<UIRect>()) return r->pivotPosition();
+        if (const Canvas* c = at->getComponent<Canvas>(); c && c->enabled() && c->isRootCanvas()) break;
+    }
+    return UIRect::rectOf(o).centre();
+}
+
+// pos / localpos: on a canvas, the rectangle's pivot in the canvas's reference pixels, from the
+// screen's lower-left corner (pos) or from the parent's pivot (localpos; a root canvas has no
+// parent rectangle, so both answer the same); off a canvas, the transform's position.
+Answer position(Driver& d, const Args& a, bool local) {
+    if (a.size() != 1) return usage(local ? "localpos OBJECT" : "pos OBJECT");
+    SceneObject* o = nullptr;
+    Answer instead;
+    if (!queryObject(d, a[0], o, instead)) return instead;
+    const Canvas* canvas = Canvas::of(o);
+    if (!canvas) {
+        const Vec3 p = local ? o->transform().localPosition() : o->transform().position();
+        return Answer::value(script::formatValue(Value(p)));
+    }
+    const float scale = canvas->scaleFactor();
+    Vec2 at = uiPivot(o);
+    const Transform* parent = o->transform().parent();
+    if (local && parent && Canvas::of(parent->object())) at -= uiPivot(parent->object());
+    at /= scale;
+    return Answer::value(script::formatValue(Value(Vec3(at.x, at.y, 0.0f))));
+}
+
+Answer pos(Driver& d, const Args& a) { return position(d, a, false); }
+
+Answer localPos(Driver& d, const Args& a) { return position(d, a, true); }
 
 Answer text(Driver& d, const Args& a) {
     return componentQuery<Text>(d, a, "text OBJECT", [](Text& t) { return Answer::value(script::quote(t.text)); });
@@ -293,6 +330,8 @@ const bool kUiCommands = Driver::addCommandSet([](Driver& d) {
     d.addCommand("press", press);
     d.addCommand("release", release);
     d.addCommand("drag", drag);
+    d.addQuery("pos", pos);
+    d.addQuery("localpos", localPos);
     d.addQuery("text", text);
     d.addQuery("fill", fill);
     d.addQuery("alpha", alpha);

@@ -25,8 +25,10 @@ int runWindowScript(Driver& driver, const std::string& scriptPath, WindowOptions
     bool done = false;
     window.betweenFrames = [&] {
         std::string line;
-        while (!done && !driver.finished() && std::getline(in, line)) {
-            std::string answer = driver.runLine(line, ++number);
+        script::LineRead read;
+        while (!done && !driver.finished() && (read = script::readLine(in, line)) != script::LineRead::End) {
+            std::string answer =
+                read == script::LineRead::TooLong ? driver.tooLong(++number) : driver.runLine(line, ++number);
             if (answer.empty()) continue;  // a blank line or a comment takes no frame
             out << answer << '\n' << std::flush;
             return true;

@@ -8,6 +8,7 @@
 #include "platform/engine/singleton.h"
 #include "platform/reflect/registry.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/ui/ui_rect.h"
 #include "shell/sound_manager.h"
 
 namespace vorthane {
@@ -27,10 +28,17 @@ void Loading::update() {
         const float dt = static_cast<float>(vp::engine().time().deltaTime);
         tempDelayTimer += dt;
         if (loadingFiller) {
-            vp::Transform& bar = loadingFiller->object()->transform();
+            // The bar slides in to its place: on a canvas its rectangle is what is drawn, so its
+            // anchored position moves; elsewhere its transform.
             const float step = std::min(1.0f, std::max(0.0f, dt * 1.5f));
-            const float x = bar.localPosition().x;
-            bar.setLocalPosition({x + (0 - x) * step, 0, 0});
+            if (vp::UIRect* rect = loadingFiller->object()->getComponent<vp::UIRect>()) {
+                const float x = rect->anchoredPosition.x;
+                rect->anchoredPosition = {x + (0 - x) * step, 0};
+            } else {
+                vp::Transform& bar = loadingFiller->object()->transform();
+                const float x = bar.localPosition().x;
+                bar.setLocalPosition({x + (0 - x) * step, 0, 0});
+            }
         }
     }
     if (tempDelayTimer >= TimeDelay) {

@@ -49,6 +49,7 @@ public:
     std::vector<DrvStep> steps{DrvStep{}, DrvStep{}};
     vp::Ref<vp::SceneObject> target;
     vp::Ref<DrvGauge> partner;
+    std::vector<vp::Ref<vp::SceneObject>> panels;
 
     void start() override { ++starts; }
     int add(int n) { return count += n; }
@@ -78,6 +79,7 @@ VP_REGISTER(DrvGauge) {
     type.base<vp::Behaviour>()
         .VP_FIELD(count).VP_FIELD(starts).VP_FIELD(speed).VP_FIELD(exact).VP_FIELD(label).VP_FIELD(mood)
         .VP_FIELD(offset).VP_FIELD(numbers).VP_FIELD(names).VP_FIELD(steps).VP_FIELD(target).VP_FIELD(partner)
+        .VP_FIELD(panels)
         .VP_METHOD(add).VP_METHOD(setMood).VP_METHOD(aim).VP_METHOD(ping)
         .VP_STATIC(total).VP_STATIC_METHOD(twice).VP_SINGLETON(instance);
 }
@@ -411,6 +413,39 @@ TEST_F(DriverTest, PrintedPathsNameTheSameObjectAgain) {
     EXPECT_EQ(script::objectPath(hero), "none");
 }
 
+TEST_F(DriverTest, PathsGoOnFromAFieldIntoTheChildren) {
+    buildWorld();
+    gauge->target = canvas;
+    gauge->panels = {Ref<SceneObject>(ok), Ref<SceneObject>(secondPanel)};
+    const std::vector<std::pair<std::string, SceneObject*>> cases = {
+        {"DrvGauge.target/#1/Label", label},
+        {"DrvGauge.target/Panel/OkButton", ok},
+        {"DrvGauge.target/\"a.b/c\"", dotted},
+        {"Hero:DrvGauge.target/#1", secondPanel},
+        {"DrvGauge.panels[1]/Label", label},
+        {"DrvGauge.panels[1]/#0", label},
+        {"DrvGauge.target/Nobody", nullptr},
+        {"DrvGauge.panels[5]/Label", nullptr},  // no such entry
+        {"DrvGauge[0].target/#0", nullptr},     // the field refers to nothing
+        {"DrvGauge.panels[1]/Label:SceneObject", label},
+    };
+    for (const auto& [word, expected] : cases) {
+        SceneObject* found = nullptr;
+        std::string error;
+        Found f = driver.findObject(word, found, error);
+        ASSERT_NE(f, Found::Error) << word << ": " << error;
+        EXPECT_EQ(found, expected) << word;
+    }
+    script({
+        {"active DrvGauge.panels[1]/Label", "ok true"},
+        {"get DrvGauge.target/Panel/OkButton:DrvGauge.label", "ok \"inside\""},
+        {"set DrvGauge.target/Panel/OkButton:DrvGauge.count 7", "ok"},
+        {"get DrvGauge[0].count", "ok 7"},
+        {"active DrvGauge.target/@DrvGauge", "error cannot read the name DrvGauge.target/@DrvGauge: @Type does not follow a field"},
+        {"active DrvGauge.count/#0", "error the field is a int, not a reference to an object"},
+    });
+}
+
 TEST_F(DriverTest, ObjectQueriesAndMove) {
     buildWorld();
     script({
@@ -449,18 +484,30 @@ TEST_F(DriverTest, FieldsReadAndWrittenThroughTheRegistry) {
         {"get DrvGauge.mood", "ok Angry"},
         {"set DrvGauge.mood 0", "ok"},
         {"get DrvGauge.mood", "ok Calm"},
-        {"set DrvGauge.mood Sleepy", "error Sleepy is not an enumerator of DrvMood (Calm, Angry)"},
-        {"set DrvGauge.count 2.5", "error expected an int"},
+        {"set DrvGauge.mood Sleepy", "error DrvGauge.mood: Sleepy is not an enumerator of DrvMood (Calm, Angry)"},
+        {"set DrvGauge.count 2.5", "error DrvGauge.count: expected an int in -2147483648..2147483647, got 2.5"},
+        // Numbers past a field's range are refused with the field and the range; it keeps its value.
+        {"set DrvGauge.count 1e300", "error DrvGauge.count: expected an int in -2147483648..2147483647, got 1e+300"},
+        {"set DrvGauge.count nan", "error DrvGauge.count: expected an int in -2147483648..2147483647, got nan"},
+        {"set DrvGauge.count 4294967299", "error DrvGauge.count: expected an int in -2147483648..2147483647, got 4294967299"},
+        {"set DrvGauge.speed 1e39", "error DrvGauge.speed: expected a float in -3.4028235e38..3.4028235e38 (or inf), got 1e+39"},
+        {"get DrvGauge.speed", "ok 1.5"},
+        {"set DrvGauge.exact 1e39", "ok"},  // a double holds it
+        {"set DrvGauge.offset (1e39, 0, 0)",
+         "error DrvGauge.offset: expected (x, y, z), got (1e39, 0, 0) (1e39 is past a float's range, -3.4028235e38..3.4028235e38)"},
+        {"move Hero 1e39 0 0", "error move: 1e39 is past a float's range, -3.4028235e38..3.4028235e38"},
+        {"pos Hero", "ok (1, 2, 3)"},
+        {"get DrvGauge.count", "ok 0"},
         {"set DrvGauge.label \"say \\\"hi\\\"\"", "ok"},
         {"get DrvGauge.label", "ok \"say \\\"hi\\\"\""},
         {"set DrvGauge.offset (1, 2.5, -3)", "ok"},
         {"get DrvGauge.offset", "ok (1, 2.5, -3)"},
-        {"set DrvGauge.offset (1, 2)", "error expected (x, y, z), got (1, 2)"},
+        {"set DrvGauge.offset (1, 2)", "error DrvGauge.offset: expected (x, y, z), got (1, 2)"},
         {"set DrvGauge.numbers [4, 5]", "ok"},
         {"get DrvGauge.numbers", "ok [4, 5]"},
         {"set DrvGauge.names [\"a, b\", c]", "ok"},
         {"get DrvGauge.names", "ok [\"a, b\", \"c\"]"},
-        {"set DrvGauge.numbers [4, x]", "error [1]: expected a whole number, got x"},
+        {"set DrvGauge.numbers [4, x]", "error DrvGauge.numbers: [1]: expected a whole number, got x"},
         {"set DrvGauge.steps[1].count 4", "ok"},
         {"get DrvGauge.steps", "ok [{count: 0, weight: 0.5}, {count: 4, weight: 0.5}]"},
         {"get DrvGauge.steps[1].weight", "ok 0.5"},
@@ -473,8 +520,8 @@ TEST_F(DriverTest, FieldsReadAndWrittenThroughTheRegistry) {
         {"get DrvGauge.partner.label", "ok \"inside\""},
         {"set DrvGauge.target \"Vantor Manager\"/#0", "ok"},
         {"get DrvGauge.target", "ok \"Vantor Manager\"/Child"},
-        {"set DrvGauge.target Nobody", "error no object Nobody"},
-        {"set DrvGauge.partner Canvas", "error Canvas has no DrvGauge"},
+        {"set DrvGauge.target Nobody", "error DrvGauge.target: no object Nobody"},
+        {"set DrvGauge.partner Canvas", "error DrvGauge.partner: Canvas has no DrvGauge"},
         {"set DrvGauge.target none", "ok"},
         {"get DrvGauge.target", "ok none"},
         {"get DrvGauge.target.name", "ok none"},
@@ -569,6 +616,50 @@ TEST_F(DriverTest, ExitStatusOneForFailsAndQuitEndsTheRun) {
     EXPECT_EQ(out.str(), "pass\nFAIL line 2: expect timescale > 1 (got 1)\nok\n1 passed, 1 failed\n");
 }
 
+TEST_F(DriverTest, EveryWhitespaceCharacterIsABlank) {
+    // Lines of nothing but whitespace are skipped, whatever the whitespace; around and between
+    // words every kind separates alike.
+    for (const char* blank : {"\v", "\f", " \v\f\t\r", "\f# a comment"}) EXPECT_EQ(line(blank), "") << blank;
+    EXPECT_EQ(line("\vexpect\ftimescale\v==\t1\f"), "pass");
+    std::istringstream in("\v\n\f\n\v\f\r\nexpect timescale == 1\n");
+    std::ostringstream out;
+    EXPECT_EQ(driver.run(in, out), 0);
+    EXPECT_EQ(out.str(), "pass\n2 passed, 0 failed\n");
+}
+
+TEST_F(DriverTest, AnOverlongLineIsRefusedAndTheRunGoesOn) {
+    std::string text(script::kMaxLineBytes, 'x');
+    std::istringstream in("log " + text + "\nlog " + text.substr(4) + "\nexpect timescale == 1");
+    std::ostringstream out;
+    EXPECT_EQ(driver.run(in, out), 2);
+    EXPECT_EQ(out.str(), "error line 1 is longer than 1048576 bytes, the most a script line holds; skipped\n"
+                         "ok false\npass\n1 passed, 0 failed\n");
+    EXPECT_EQ(line("log " + text), "error line 1 is longer than 1048576 bytes, the most a script line holds; skipped");
+}
+
+TEST_F(DriverTest, AnswerQuotesAnyAnswerAndNestsOnlySoDeep) {
+    script({
+        {"answer frames x", "ok \"error frames takes a whole number 0..100000000\""},
+        {"answer timescale", "ok \"ok 1\""},
+        {"answer", "error usage: answer COMMAND [ARG ...]"},
+        {"expect answer bogus == \"error unknown command bogus\"", "pass"},
+        {"answer print answer timescale", "ok \"ok \\\"ok 1\\\"\""},
+    });
+    EXPECT_EQ(driver.errors(), 1);  // the usage error only: the answers it quotes do not count
+    std::string nested;
+    for (int i = 0; i < 50000; ++i) nested += "answer print ";
+    EXPECT_NE(line(nested + "timescale").find("answer nests at most 8 deep"), std::string::npos);
+}
+
+TEST_F(DriverTest, NamesNestOnlySoDeep) {
+    // Each ':' nests a name once more; past the limit the name is refused before any is read.
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "a:";
+    EXPECT_EQ(line("get " + deep + "T.f"), "error a name holds at most 16 ':', got 100000");
+    EXPECT_EQ(line("active " + std::string(100000, ':')), "error a name holds at most 16 ':', got 100000");
+    EXPECT_EQ(line("active \"" + std::string(100000, ':') + "\""), "ok none");  // quoted, one plain name
+}
+
 TEST_F(DriverTest, UntilRunsJustTheFramesItNeeds) {
     script({
         {"until time frame >= 3", "pass"},
@@ -576,7 +667,11 @@ TEST_F(DriverTest, UntilRunsJustTheFramesItNeeds) {
         {"until time frame == 3", "pass"},  // already holds: no frame
         {"time frame", "ok 3"},
         {"until time frame > 100 within 0.1", "FAIL line 1: until time frame > 100 within 0.1 (got 9)"},
-        {"until time frame > 100 within x", "error within takes a number of seconds"},
+        {"until time frame > 100 within x", "error within takes a number of seconds 0..604800, got x"},
+        // Past a week of frames is refused before any frame runs, not failed at once.
+        {"until time frame > 100 within 1e308", "error within takes a number of seconds 0..604800, got 1e308"},
+        {"run 1e300", "error run takes a number of seconds 0..604800 (at most 100000000 frames), got 1e300"},
+        {"run nan", "error run takes a number of seconds 0..604800 (at most 100000000 frames), got nan"},
         {"until time frame >", "error usage: until QUERY OP VALUE [within SECONDS]"},
         {"run 0.5", "ok"},
         {"time frame", "ok 39"},
@@ -587,7 +682,7 @@ TEST_F(DriverTest, UntilRunsJustTheFramesItNeeds) {
         {"expect time game == 1.15", "pass"},  // 0.65 s at full speed, then 1 s at half
     });
     EXPECT_EQ(driver.passed(), 4);
-    EXPECT_EQ(driver.failed(), 3);  // a check that cannot be made counts as failed too
+    EXPECT_EQ(driver.failed(), 4);  // a check that cannot be made counts as failed too
     engine().setTimeScale(1);
 }
 
@@ -620,6 +715,8 @@ TEST_F(DriverTest, StoreValuesKeepTheirTypes) {
         {"store get Coins", "ok \"12\""},
         {"store set Coins int 1.5", "error store set int takes a whole number, got 1.5"},
         {"store set Coins int 99999999999", "error store set int takes a whole number, got 99999999999"},
+        {"store set Volume float 1e39", "error store set float takes a float -3.4028235e38..3.4028235e38, got 1e39"},
+        {"store get Volume", "ok 0.1"},
         {"store delete Coins", "ok"},
         {"store get Coins", "ok none"},
         {"store put Coins", "error usage: store get KEY | store set KEY int|float|string VALUE | store delete KEY"},
@@ -636,6 +733,12 @@ TEST_F(DriverTest, ClockTimescaleAndLog) {
         {"clock set 2026-01-01T00:00:00+01:00", "ok"},
         {"clock", "ok \"2025-12-31T23:00:00Z\""},
         {"clock set yesterday", "error cannot read the time yesterday (YYYY-MM-DDTHH:MM[:SS][Z|+HH:MM])"},
+        // The clock stays on the calendar it prints.
+        {"clock add 1e308", "error clock add 1e308 would take the clock past the years 1..9999"},
+        {"clock add -1e11", "error clock add -1e11 would take the clock past the years 1..9999"},
+        {"clock", "ok \"2025-12-31T23:00:00Z\""},
+        {"clock add 31536000", "ok"},
+        {"clock", "ok \"2026-12-31T23:00:00Z\""},
         {"timescale 0", "ok"},
         {"timescale", "ok 0"},
         {"timescale -1", "error usage: timescale [VALUE 0..100]"},

@@ -2,6 +2,7 @@
 // taps on buttons through the input model, the reasons a click is refused, and the queries.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/reflect/registry.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/image_pixels.h"
 #include "platform/render/particle_effect.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/scene_manager.h"
@@ -273,6 +275,80 @@ TEST_F(UiCommandsTest, UiQueriesAnswerTheElementsValuesOrNone) {
     inner->addComponent<Button>();
     EXPECT_EQ(line("interactable Canvas/Panel/Inner"), "ok false");
     EXPECT_EQ(line("expect alpha Canvas/Panel == 0.5"), "pass");
+}
+
+TEST_F(UiCommandsTest, PositionsOfUiElementsAreTheirPivotsInReferencePixels) {
+    // 640x360 reference pixels on the 1280x720 screen: two screen pixels to one.
+    canvas->getComponent<Canvas>()->referenceResolution = {640, 360};
+    SceneObject* panel = element("Panel", {100, 50});
+    SceneObject* corner = element("Corner", {10, 20}, panel);
+    corner->getComponent<UIRect>()->pivot = {0, 0};
+    engine().createObject("Bare", panel);  // no rectangle of its own: its parent's
+    SceneObject* world = engine().createObject("World");
+    world->transform().setPosition(Vec3(1, 2, 3));
+    struct Case {
+        const char* query;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"pos Canvas", "ok (320, 180, 0)"},  // a root canvas's rectangle is the screen
+        {"localpos Canvas", "ok (320, 180, 0)"},
+        {"pos Canvas/Panel", "ok (420, 230, 0)"},
+        {"localpos Canvas/Panel", "ok (100, 50, 0)"},
+        {"pos Canvas/Panel/Corner", "ok (430, 250, 0)"},
+        {"localpos Canvas/Panel/Corner", "ok (10, 20, 0)"},
+        {"pos Canvas/Panel/Bare", "ok (420, 230, 0)"},
+        {"localpos Canvas/Panel/Bare", "ok (0, 0, 0)"},
+        {"pos World", "ok (1, 2, 3)"},  // off a canvas: the transform's
+        {"pos Canvas/Nobody", "ok none"},
+        {"pos", "error usage: pos OBJECT"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(line(c.query), c.answer) << c.query;
+}
+
+TEST_F(UiCommandsTest, UiShotDrawsTheDrawListIntoAPng) {
+    const std::string file = ::testing::TempDir() + "uishot_test.png";
+    std::remove(file.c_str());
+    SceneObject* panel = element("Panel", {-300, 0});  // 300x150 from (190, 285)
+    panel->getComponent<Image>()->color = Color{1, 0, 0, 1};
+    SceneObject* bar = element("Bar", {300, 0});
+    Image* fill = bar->getComponent<Image>();
+    fill->color = Color{0, 0, 1, 1};
+    fill->type = ImageType::Filled;
+    fill->fillAmount = 0.5f;
+    SceneObject* label = engine().createObject("Label", canvas);
+    label->addComponent<UIRect>()->sizeDelta = {400, 100};
+    Text* text = label->addComponent<Text>();
+    text->text = "HHHH";
+    text->fontSize = 60;
+    text->alignment = TextAnchor::MiddleCenter;
+    text->color = Color{0, 1, 0, 1};
+    EXPECT_EQ(line("uishot " + file), "ok");
+    ImagePixels shot;
+    ASSERT_TRUE(loadImagePixels(file, "", shot));
+    ASSERT_EQ(shot.width, 1280);
+    ASSERT_EQ(shot.height, 720);
+    auto at = [&](int x, int y) {  // bottom-left origin, as the UI's
+        const uint8_t* p = &shot.rgba[(static_cast<size_t>(y) * 1280 + static_cast<size_t>(x)) * 4];
+        return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+    };
+    // The element sizes scale with the canvas: 1280/1920 screen pixels per reference pixel.
+    const float s = 1280.0f / 1920.0f;
+    const int panelMidX = static_cast<int>(640 - 300 * s), barLeft = static_cast<int>(640 + 300 * s - 150 * s);
+    EXPECT_EQ(at(panelMidX, 360), 0xFF0000u) << "the panel's middle";
+    EXPECT_EQ(at(static_cast<int>(640 - 450 * s) + 1, static_cast<int>(360 - 75 * s) + 1), 0x000000u)
+        << "a rounded corner leaves the background";
+    EXPECT_EQ(at(barLeft + 10, 360), 0x0000FFu) << "the filled half of the bar";
+    EXPECT_EQ(at(static_cast<int>(640 + 300 * s + 150 * s) - 10, 360), 0x000000u) << "the unfilled half";
+    EXPECT_EQ(at(5, 5), 0x000000u) << "no element: the background";
+    int green = 0;  // the text's glyphs, in the middle of the screen
+    for (int y = 330; y < 390; ++y)
+        for (int x = 560; x < 720; ++x) green += at(x, y) == 0x00FF00u ? 1 : 0;
+    EXPECT_GT(green, 200);
+    EXPECT_EQ(line("uishot /no/such/folder/shot.png"), "error cannot write /no/such/folder/shot.png");
+    EXPECT_EQ(line("uishot"), "error usage: uishot FILE");
+    EXPECT_EQ(line("screenshot " + file), "error no window: screenshots need the window front end");
+    std::remove(file.c_str());
 }
 
 TEST_F(UiCommandsTest, SoundCountsStartsByNameOrThroughAField) {

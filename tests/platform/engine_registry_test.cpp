@@ -1,5 +1,6 @@
 // The type registry: fields and methods by name (any number of arguments), statics, and types
 // registered after the registry is already in use.
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -84,8 +85,24 @@ TEST_F(EngineRegistryTest, SetsFieldsByNameOrSaysWhyNot) {
     const FieldCase cases[] = {
         {"int", "count", Value(5), "", [](auto& s) { return s.count == 5; }},
         {"int from a whole float", "count", Value(2.0), "", [](auto& s) { return s.count == 2; }},
-        {"int from a fraction", "count", Value(2.5), "expected an int", [](auto& s) { return s.count == 0; }},
+        {"int from a fraction", "count", Value(2.5), "expected an int in -2147483648..2147483647, got 2.5",
+         [](auto& s) { return s.count == 0; }},
+        // Numbers the field cannot hold are refused with its range, never wrapped or cast past it.
+        {"int past its range", "count", Value(int64_t{4294967299}),
+         "expected an int in -2147483648..2147483647, got 4294967299", [](auto& s) { return s.count == 0; }},
+        {"int from a huge float", "count", Value(1e300), "expected an int in -2147483648..2147483647, got 1e+300",
+         [](auto& s) { return s.count == 0; }},
+        {"int from nan", "count", Value(std::nan("")), "expected an int in -2147483648..2147483647, got nan",
+         [](auto& s) { return s.count == 0; }},
+        {"int from a text", "count", Value("x"), "expected an int", [](auto& s) { return s.count == 0; }},
         {"float from an int", "weight", Value(3), "", [](auto& s) { return s.weight == 3.0f; }},
+        {"float past its range", "weight", Value(1e39),
+         "expected a float in -3.4028235e38..3.4028235e38 (or inf), got 1e+39", [](auto& s) { return s.weight == 0.0f; }},
+        {"float from nan", "weight", Value(std::nan("")), "expected a number, got nan",
+         [](auto& s) { return s.weight == 0.0f; }},
+        {"float from inf", "weight", Value(HUGE_VAL), "", [](auto& s) { return std::isinf(s.weight); }},
+        {"enum past its type", "mood", Value(int64_t{1} << 40), "expected an enumerator, got 1099511627776 (past -2147483648..2147483647)",
+         [](auto& s) { return s.mood == RegMood::Calm; }},
         {"text", "title", Value("hi"), "", [](auto& s) { return s.title == "hi"; }},
         {"text from a number", "title", Value(1), "expected a text", [](auto& s) { return s.title.empty(); }},
         {"vector", "where", Value(vp::Vec3(1, 2, 3)), "", [](auto& s) { return s.where == vp::Vec3(1, 2, 3); }},

@@ -6,6 +6,7 @@
 
 #include "engine_test_support.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/event_call_scope.h"
 #include "platform/reflect/registry.h"
 
 namespace {
@@ -140,6 +141,63 @@ TEST_F(EngineSceneEventTest, ASingletonsCallsStopWhenItsInstanceIsGone) {
     EXPECT_EQ(type->instance(), nullptr);
     EXPECT_FALSE(vp::runEventCall(EventCall{nullptr, "", "SevManager", "score", Value(1)}));
     EXPECT_TRUE(logged("no such instance"));
+}
+
+}  // namespace
+
+// Two relays whose events fire each other, as two buttons whose clicks press each other.
+class SevRelay : public vp::Behaviour {
+public:
+    SceneEvent onFire;
+    int fired = 0;
+    void fire() {
+        ++fired;
+        onFire.invoke();
+    }
+};
+VP_REGISTER(SevRelay) { type.base<vp::Behaviour>().VP_FIELD(onFire).VP_METHOD(fire); }
+
+namespace {
+
+EventCall fireOn(SceneObject* o) {
+    EventCall c;
+    c.target = o;
+    c.component = "SevRelay";
+    c.method = "fire";
+    return c;
+}
+
+TEST_F(EngineSceneEventTest, ACallThatReEntersItselfIsRefusedNamingTheChain) {
+    SceneObject* pingObject = eng().createObject("Ping");
+    SceneObject* pongObject = eng().createObject("Pong");
+    auto* ping = pingObject->addComponent<SevRelay>();
+    auto* pong = pongObject->addComponent<SevRelay>();
+    ping->onFire.calls = {fireOn(pongObject)};
+    pong->onFire.calls = {fireOn(pingObject)};
+    ping->fire();
+    // Each call runs as often as the guard lets it re-enter, then the loop stops with one line.
+    EXPECT_EQ(ping->fired, 1 + vp::kMaxCallReentries);
+    EXPECT_EQ(pong->fired, vp::kMaxCallReentries);
+    EXPECT_TRUE(logged("Event call Pong:SevRelay.fire refused: it re-enters itself (Pong:SevRelay.fire > "
+                       "Ping:SevRelay.fire > Pong:SevRelay.fire"));
+    EXPECT_EQ(vp::runningCallChain(), "");  // every call has ended
+    // A call that only fans out (not into itself) runs each time.
+    pong->onFire.calls = {fireOn(pingObject)};
+    ping->onFire.calls.clear();
+    ping->fired = 0;
+    for (int i = 0; i < 10; ++i) pong->fire();
+    EXPECT_EQ(ping->fired, 10);
+}
+
+TEST_F(EngineSceneEventTest, ChainsOfDistinctCallsNestOnlySoDeep) {
+    std::vector<SevRelay*> relays;
+    for (int i = 0; i < vp::kMaxCallDepth + 10; ++i)
+        relays.push_back(eng().createObject("R" + std::to_string(i))->addComponent<SevRelay>());
+    for (size_t i = 0; i + 1 < relays.size(); ++i) relays[i]->onFire.calls = {fireOn(relays[i + 1]->object())};
+    relays.front()->fire();
+    EXPECT_EQ(relays[vp::kMaxCallDepth]->fired, 1);
+    EXPECT_EQ(relays[vp::kMaxCallDepth + 1]->fired, 0);
+    EXPECT_TRUE(logged("refused: the calls nest too deep"));
 }
 
 }  // namespace

@@ -153,6 +153,12 @@ TEST_F(SceneFileTest, MalformedFilesAreRefusedWithLocationAndReason) {
         {R"({"objects": [{"template": "Loop"}]})", "/objects/0/template", "no usable template"},
         {R"({"objects": [{"template": "NotThere"}]})", "/objects/0/template", "no usable template"},
         {R"({"objects": {}})", "/objects", "list of objects"},
+        // Numbers past what the field holds are refused, never wrapped or turned into infinity.
+        {R"({"objects": [{"name": "A", "layer": 4294967299}]})", "/objects/0/layer", "0..31"},
+        {R"({"objects": [{"name": "A", "layer": -4294967293}]})", "/objects/0/layer", "0..31"},
+        {R"({"objects": [{"name": "A", "transform": {"position": [1e39, 0, 0]}}]})", "/objects/0/transform/position/0", "past a float's range"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "SceneProbe", "fields": {"count": 4294967299}}]}]})", "/objects/0/components/0/fields/count", "expected an int in -2147483648..2147483647"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "SceneProbe", "fields": {"offset": [0, -1e39, 0]}}]}]})", "/objects/0/components/0/fields/offset/1", "past a float's range"},
     };
     for (const Case& c : cases) {
         SceneError error;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "platform/engine/event_call_scope.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/reflect/registry.h"
@@ -29,6 +30,8 @@ void SceneEvent::invoke() const {
 }
 
 bool runEventCall(const EventCall& call) {
+    EventCallScope scope(call);
+    if (!scope.entered()) return false;
     std::string error;
     std::span<const Value> args;
     if (!call.argument.isNone()) args = std::span<const Value>(&call.argument, 1);

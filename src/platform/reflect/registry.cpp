@@ -1,6 +1,9 @@
 #include "platform/reflect/registry.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cfloat>
+#include <cmath>
 #include <unordered_set>
 
 #include "platform/engine/log.h"
@@ -142,6 +145,49 @@ bool setNumber(const Value& v, double& out, std::string& error) {
         error = "expected a number";
         return false;
     }
+    return true;
+}
+
+namespace {
+// The shortest text that reads back as `d`, for error lines.
+std::string numberText(double d) {
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
+    return ec == std::errc() ? std::string(buf, end) : std::string("?");
+}
+}  // namespace
+
+bool setWhole(const Value& v, int64_t lo, int64_t hi, int64_t& out, std::string& error) {
+    const std::string range = std::to_string(lo) + ".." + std::to_string(hi);
+    if (auto i = v.as<int64_t>()) {
+        if (*i < lo || *i > hi) return error = "expected an int in " + range + ", got " + std::to_string(*i), false;
+        out = *i;
+        return true;
+    }
+    if (auto e = v.as<EnumValue>()) {
+        if (e->value < lo || e->value > hi)
+            return error = "expected an int in " + range + ", got " + std::to_string(e->value), false;
+        out = e->value;
+        return true;
+    }
+    if (auto d = v.as<double>()) {
+        // Compared as doubles before any cast: a cast of a number past int64_t is undefined.
+        if (!std::isfinite(*d) || std::trunc(*d) != *d || *d < static_cast<double>(lo) || *d > static_cast<double>(hi))
+            return error = "expected an int in " + range + ", got " + numberText(*d), false;
+        // hi as a double may round up past hi (2^63 for INT64_MAX).
+        if (*d >= 9223372036854775808.0) return error = "expected an int in " + range + ", got " + numberText(*d), false;
+        out = static_cast<int64_t>(*d);
+        return true;
+    }
+    error = "expected an int";
+    return false;
+}
+
+bool setReal(const Value& v, bool single, double& out, std::string& error) {
+    if (!setNumber(v, out, error)) return false;
+    if (std::isnan(out)) return error = "expected a number, got nan", false;
+    if (single && std::isfinite(out) && std::fabs(out) > FLT_MAX)
+        return error = "expected a float in -3.4028235e38..3.4028235e38 (or inf), got " + numberText(out), false;
     return true;
 }
 

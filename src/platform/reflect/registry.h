@@ -9,7 +9,9 @@
 // and the driver. A wrong member name fails to compile.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -158,6 +160,23 @@ template <class T>
 const TypeInfo* slotOf() { return TypeSlot<T>::info; }
 
 bool setNumber(const Value& v, double& out, std::string& error);
+// A whole number for a field whose range is lo..hi: an int, a whole finite double or an
+// enumerator's value; false with `error` naming the range when it is none of them or outside.
+bool setWhole(const Value& v, int64_t lo, int64_t hi, int64_t& out, std::string& error);
+// A number for a float (`single`) or double field; false with `error` for NaN, and for a finite
+// number beyond a float's range when `single` (it would turn into infinity).
+bool setReal(const Value& v, bool single, double& out, std::string& error);
+// The range of whole numbers an integral type holds, as far as int64_t reaches.
+template <class T>
+constexpr int64_t wholeMin() {
+    return std::is_signed_v<T> ? static_cast<int64_t>(std::numeric_limits<T>::min()) : 0;
+}
+template <class T>
+constexpr int64_t wholeMax() {
+    return static_cast<uint64_t>(std::numeric_limits<T>::max()) > static_cast<uint64_t>(INT64_MAX)
+               ? INT64_MAX
+               : static_cast<int64_t>(std::numeric_limits<T>::max());
+}
 bool setRefFromValue(const Value& v, const TypeInfo* target, Identity*& out, std::string& error);
 // The object of a component, as an identity.
 Identity* componentObject(Component* c);
@@ -195,18 +214,21 @@ TypeDesc makeDesc() {
             else if (auto i = v.as<int64_t>()) out = *i;
             else if (auto s = v.as<std::string>(); s && info && info->enumValue(*s, out)) {}
             else { e = "expected an enumerator"; return false; }
+            using U = std::underlying_type_t<T>;
+            if (out < wholeMin<U>() || out > wholeMax<U>()) {
+                e = "expected an enumerator, got " + std::to_string(out) + " (past " + std::to_string(wholeMin<U>()) +
+                    ".." + std::to_string(wholeMax<U>()) + ")";
+                return false;
+            }
             *static_cast<T*>(a) = static_cast<T>(out); return true;
         };
     } else if constexpr (std::is_integral_v<T>) {
         d.kind = ValueKind::Int; d.name = "int";
         d.get = [](const void* a) { return Value(static_cast<int64_t>(*static_cast<const T*>(a))); };
         d.set = [](void* a, const Value& v, std::string& e) {
-            if (auto i = v.as<int64_t>()) { *static_cast<T*>(a) = static_cast<T>(*i); return true; }
-            if (auto f = v.as<double>(); f && *f == static_cast<double>(static_cast<int64_t>(*f))) {
-                *static_cast<T*>(a) = static_cast<T>(*f); return true;
-            }
-            if (auto ev = v.as<EnumValue>()) { *static_cast<T*>(a) = static_cast<T>(ev->value); return true; }
-            e = "expected an int"; return false;
+            int64_t x = 0;
+            if (!setWhole(v, wholeMin<T>(), wholeMax<T>(), x, e)) return false;
+            *static_cast<T*>(a) = static_cast<T>(x); return true;
         };
     } else if constexpr (std::is_floating_point_v<T>) {
         d.kind = ValueKind::Float; d.name = std::is_same_v<T, double> ? "double" : "float";
@@ -217,7 +239,7 @@ TypeDesc makeDesc() {
         };
         d.set = [](void* a, const Value& v, std::string& e) {
             double x;
-            if (!setNumber(v, x, e)) return false;
+            if (!setReal(v, std::is_same_v<T, float>, x, e)) return false;
             *static_cast<T*>(a) = static_cast<T>(x); return true;
         };
     } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>) {

@@ -52,6 +52,16 @@ bool parseSceneJson(const std::string& text, const std::string& file, json& out,
 
 namespace {
 
+// A JSON number as a float; false when it is finite but past a float's range (it would turn into
+// infinity).
+bool floatNumber(const nlohmann::json& j, float& out) {
+    const double d = j.get<double>();
+    if (std::isfinite(d) && std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+constexpr const char* kPastFloat = "a number past a float's range -3.4028235e38..3.4028235e38";
+
 struct PendingRef {
     const TypeDesc* desc;
     void* slot;
@@ -99,7 +109,11 @@ public:
         }
         if (j.contains("layer")) {
             const json& l = j["layer"];
-            int layer = l.is_number_integer() ? l.get<int>() : l.is_string() ? vp::layerFromName(l.get<std::string>()) : -1;
+            // A number is read wide, so one past int cannot wrap into 0..31.
+            int layer = l.is_number_unsigned() ? (l.get<uint64_t>() <= 31 ? static_cast<int>(l.get<uint64_t>()) : -1)
+                        : l.is_number_integer() ? (l.get<int64_t>() >= 0 && l.get<int64_t>() <= 31 ? static_cast<int>(l.get<int64_t>()) : -1)
+                        : l.is_string()         ? vp::layerFromName(l.get<std::string>())
+                                                : -1;
             if (layer < 0 || layer > 31) return fail(loc + "/layer", "a layer is a number 0..31 or a known layer name"), nullptr;
             o->layer = layer;
         }
@@ -152,7 +166,7 @@ public:
             return fail(loc, "expected a list of " + std::to_string(n) + " numbers");
         for (int i = 0; i < n; ++i) {
             if (!j[i].is_number()) return fail(loc + "/" + std::to_string(i), "expected a number");
-            out[i] = j[i].get<float>();
+            if (!floatNumber(j[i], out[i])) return fail(loc + "/" + std::to_string(i), kPastFloat);
         }
         return true;
     }
@@ -272,8 +286,8 @@ public:
                     v[n] = (k[n] == "inf" ? 1 : -1) * std::numeric_limits<float>::infinity();
                 } else if (!k[n].is_number()) {
                     return fail(kl + "/" + std::to_string(n), "expected a number");
-                } else {
-                    v[n] = k[n].get<float>();
+                } else if (!floatNumber(k[n], v[n])) {
+                    return fail(kl + "/" + std::to_string(n), kPastFloat);
                 }
             }
             c.keys.push_back(CurveKey{v[0], v[1], v[2], v[3]});
