@@ -24,12 +24,12 @@ void WarnPlayer::onTriggerExit(vp::Collider* other) {
 }
 
 void WarnPlayerText::awake() {
-    if (vp::Text* text = object()->getComponent<vp::Text>()) WarnPlayer::AlertTextObj = text;
-    else vp::log::error("WarnPlayerText: no text on " + object()->name);
+    WarnPlayer::AlertTextObj = alertText;
+    if (!alertText) vp::log::error("WarnPlayerText: no alert text named on " + object()->name);
 }
 
 VP_REGISTER(WarnPlayer) { type.base<vp::Behaviour>().VP_FIELD(AlertText).VP_STATIC(AlertTextObj); }
 
-VP_REGISTER(WarnPlayerText) { type.base<vp::Behaviour>(); }
+VP_REGISTER(WarnPlayerText) { type.base<vp::Behaviour>().VP_FIELD(alertText); }
 
 }  // namespace vorthane

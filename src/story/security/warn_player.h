@@ -22,11 +22,14 @@ public:
     void onTriggerExit(vp::Collider* other) override;
 };
 
-// WarnPlayerText: the HUD text that warn triggers write into; it registers itself as
-// WarnPlayer.AlertTextObj when created.
+// WarnPlayerText: on the HUD, names the text that warn triggers write into (it may start hidden)
+// and registers it as WarnPlayer.AlertTextObj when created.
 class WarnPlayerText : public vp::Behaviour {
 public:
-    // Takes the shared slot with this object's text.
+    // The HUD's alert line.
+    vp::Ref<vp::Text> alertText;
+
+    // Takes the shared slot with alertText.
     void awake() override;
 };
 
