@@ -9,7 +9,7 @@ namespace vorthane {
 
 class CompanionStateChange : public vp::Behaviour {
 public:
-    // The companion's AI.
+    // The companion's AI (the scene's companion when not set).
     vp::Ref<vp::CompanionAI> companion;
 
     // The prisoner: the companion starts following.
