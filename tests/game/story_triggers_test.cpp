@@ -75,11 +75,14 @@ TEST_F(StoryTriggersTest, AGoalMarkerSoundsForEveryoneButActsOnceForThePrisoner)
     p->onTriggerEnter(player);  // a second contact of the same step
     EXPECT_EQ(raised, 1) << "a marker already reached does nothing more";
     EXPECT_EQ(played("tick"), 4);
+    p->object()->setActive(true);
+    p->onTriggerEnter(player);
+    EXPECT_EQ(raised, 2) << "shown again, it is a new goal";
 
     vp::SceneObject* wall = vp::engine().createObject("Wall");
     auto* still = marker(PlacementPointerTasks::None);
     still->onTriggerEnter(wall->addComponent<vp::BoxCollider>());
-    EXPECT_EQ(played("tick"), 4) << "a wall touching the volume is no visitor";
+    EXPECT_EQ(played("tick"), 5) << "a wall touching the volume is no visitor";
 }
 
 TEST_F(StoryTriggersTest, AGoalMarkerDoesItsTaskByType) {

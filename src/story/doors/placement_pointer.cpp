@@ -27,6 +27,7 @@ bool isMovingBody(const vp::Collider* other) {
 }  // namespace
 
 void PlacementPointer::onEnable() {
+    reached_ = false;  // a marker shown again is a new goal
     if (placementPointer != PlacementPointerTasks::DoorHandler) return;
     vp::SceneObject* d = door.get();
     doorHandler = d ? d->getComponent<DoorHandler>() : nullptr;

@@ -31,7 +31,7 @@ public:
     // Raised on arrival (wired in the scene).
     vp::SceneEvent abc;
 
-    // Finds the door's DoorHandler for type DoorHandler.
+    // Ready to be reached; finds the door's DoorHandler for type DoorHandler.
     void onEnable() override;
     // Every body: the pointer sound. The prisoner: the task, the message, the event, and the
     // marker goes away (once).

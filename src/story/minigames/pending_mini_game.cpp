@@ -1,5 +1,7 @@
 #include "story/minigames/pending_mini_game.h"
 
+#include <string>
+
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/reflect/registry.h"
