@@ -282,10 +282,10 @@ TEST_F(StorySecurityTest, TheWireBoardPointerOpensTheBoardForItsCameraOnce) {
     vp::SceneObject* spot = vp::engine().createObject("BoardSpot", find("LevelRoot/L2"));
     auto* pointer = spot->addComponent<CameraOffDetectionPointer>();
     pointer->camHandler = cam;
-    vp::SceneObject* copy = vp::engine().createObject("BoardSpot2", find("LevelRoot/L2"));
+    vp::Ref<vp::SceneObject> copy = vp::engine().createObject("BoardSpot2", find("LevelRoot/L2"));
     copy->addComponent<CameraOffDetectionPointer>();
     frames(1);
-    EXPECT_TRUE(copy->destroyed() || !vp::engine().findByPath("LevelRoot/L2/BoardSpot2")) << "one pointer per scene";
+    EXPECT_FALSE(copy) << "one pointer per scene";
     pointer->onTriggerEnter(body("Enemy"));
     EXPECT_TRUE(spot->activeSelf());
     pointer->onTriggerEnter(body("Player"));
