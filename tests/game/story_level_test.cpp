@@ -16,6 +16,7 @@
 #include "shell/events_handler.h"
 #include "story/doors/door_handler.h"
 #include "story/level/combo_gauge_refill.h"
+#include "story/security/laser_beam.h"
 #include "story_test_support.h"
 
 namespace vorthane {
@@ -334,6 +335,8 @@ TEST_F(StoryLevelTest, RestartGoesToLevelSelectionAndHomeToTheMainMenu) {
 TEST_F(StoryLevelTest, NightVisionButtonSwitchesFilterBeamsAndGuidance) {
     openLevel(4);
     gm->audiosource = find("Cues")->getComponent<vp::AudioSource>();
+    auto* laser = find("LevelRoot/L4/Beams/Holder0")->addComponent<LaserBeam>();
+    laser->setEnabled(false);
     ui->activatingNightVision();
     EXPECT_TRUE(gm->nightVisionFX->enabled());
     EXPECT_TRUE(find("Binocular")->activeSelf());
@@ -346,7 +349,7 @@ TEST_F(StoryLevelTest, NightVisionButtonSwitchesFilterBeamsAndGuidance) {
         EXPECT_TRUE(find(holder.c_str())->getComponent<vp::BoxCollider>()->enabled()) << k;
     }
     EXPECT_TRUE(find("LevelRoot/L4/Beams/Holder6/Beam6")->getComponent<vp::CapsuleCollider>()->enabled());
-    EXPECT_TRUE(vp::log::contains("no LaserBeam")) << "the missing beam behaviour is skipped with a log line";
+    EXPECT_TRUE(laser->enabled()) << "the holder's beam behaviour is switched with it";
     EXPECT_EQ(played("buzz"), 1);
     seconds(1.9);
     EXPECT_EQ(played("beep"), 0);
@@ -356,6 +359,7 @@ TEST_F(StoryLevelTest, NightVisionButtonSwitchesFilterBeamsAndGuidance) {
     gm->enableSecurityBeam(false);
     EXPECT_FALSE(find("LevelRoot/L4/Beams/Holder6/Beam6")->getComponent<vp::CapsuleCollider>()->enabled());
     EXPECT_FALSE(find("LevelRoot/L4/Beams/Holder0")->getComponent<vp::BoxCollider>()->enabled());
+    EXPECT_FALSE(laser->enabled());
     gm->enableNightVision(false);
     EXPECT_FALSE(gm->nightVisionFX->enabled());
     EXPECT_FALSE(find("Binocular")->activeSelf());

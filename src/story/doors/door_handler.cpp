@@ -23,12 +23,14 @@ constexpr double kCloseDelay = 2.0;
 
 }  // namespace
 
-bool isPlayerCollider(const vp::Collider* other) {
+bool isTaggedCollider(const vp::Collider* other, std::string_view tag) {
     if (!other || !other->object()) return false;
-    if (other->object()->compareTag("Player")) return true;
+    if (other->object()->compareTag(tag)) return true;
     const vp::Rigidbody* body = other->attachedRigidbody();
-    return body && body->object() && body->object()->compareTag("Player");
+    return body && body->object() && body->object()->compareTag(tag);
 }
+
+bool isPlayerCollider(const vp::Collider* other) { return isTaggedCollider(other, "Player"); }
 
 void DoorHandler::onEnable() { isOpen = false; }
 

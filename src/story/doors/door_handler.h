@@ -2,6 +2,8 @@
 // (open); the player walking into its volume opens it, or offers the lock pick.
 #pragma once
 
+#include <string_view>
+
 #include "platform/engine/behaviour.h"
 
 namespace vorthane {
@@ -35,6 +37,8 @@ public:
     void doorClose();
 };
 
+// Whether a collider belongs to a body tagged `tag` (the tag on it or on its rigidbody's object).
+bool isTaggedCollider(const vp::Collider* other, std::string_view tag);
 // Whether a collider belongs to the player character (tag "Player" on it or its body).
 bool isPlayerCollider(const vp::Collider* other);
 
