@@ -3,7 +3,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/object.h"
 #include "platform/reflect/registry.h"
-#include "shell/level_selection.h"
+#include "shell/level_selection.h"  // meets: LevelSelection's chosen level (a program-wide static)
 
 namespace vorthane {
 

@@ -5,7 +5,7 @@
 #include "platform/physics/character_controller.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/reflect/registry.h"
-#include "shell/sound_manager.h"
+#include "shell/sound_manager.h"  // meets: SoundManager's singleton
 #include "story/doors/door_handler.h"
 #include "story/level/game_manager.h"
 #include "story/level/ui_manager.h"

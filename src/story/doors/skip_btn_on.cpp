@@ -2,7 +2,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/reflect/registry.h"
-#include "services/ads_manager_wrapper.h"
+#include "services/ads_manager_wrapper.h"  // meets: AdsManagerWrapper's singleton
 
 namespace vorthane {
 

@@ -5,9 +5,9 @@
 #include "platform/engine/singleton.h"
 #include "platform/prefs/prefs.h"
 #include "platform/reflect/registry.h"
-#include "services/ads_manager_wrapper.h"
-#include "services/plugins_initialization.h"
-#include "shell/progress_keys.h"
+#include "services/ads_manager_wrapper.h"  // meets: AdsManagerWrapper's singleton
+#include "services/plugins_initialization.h"  // meets: PluginsInitialization's program-wide flags
+#include "shell/progress_keys.h"  // meets: the store's keys
 #include "story/level/ui_manager.h"
 #include "story/security/camera_handler.h"
 

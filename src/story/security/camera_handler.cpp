@@ -8,7 +8,7 @@
 #include "platform/engine/log.h"
 #include "platform/physics/collider.h"
 #include "platform/reflect/registry.h"
-#include "shell/sound_manager.h"
+#include "shell/sound_manager.h"  // meets: SoundManager's singleton
 #include "story/doors/door_handler.h"
 #include "story/level/game_manager.h"
 #include "story/level/ui_manager.h"

@@ -1,7 +1,7 @@
 #include "story/security/handle_alarm.h"
 
 #include "platform/reflect/registry.h"
-#include "shell/events_handler.h"
+#include "shell/events_handler.h"  // meets: EventsHandler's program-wide events
 
 namespace vorthane {
 
