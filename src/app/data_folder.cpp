@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -30,6 +32,11 @@ constexpr std::string_view kStateFiles[] = {
 constexpr std::string_view kStore = "prefs.db";
 // Delivered content packs (asset_delivery.cpp): NAME.pack and NAME.pack.part in this folder.
 constexpr std::string_view kPacks = "packs";
+// The cross-promotion package (cp_plugin_initializer.cpp): the unpacked folder, and the fresh,
+// previous and downloading copies an interrupted refresh may leave beside it.
+constexpr std::string_view kCrossPromo = "CP Plugin";
+constexpr std::string_view kCrossPromoLeftovers[] = {"CP Plugin.unpacking", "CP Plugin.previous"};
+constexpr std::string_view kCrossPromoDownload = "CP Plugin.download";
 constexpr std::string_view kSettings = "settings.json";
 // The store's identity in its file header: the SQLite magic, and our application id at byte 68.
 constexpr char kSqliteMagic[] = "SQLite format 3";
@@ -126,6 +133,20 @@ bool oursPacksFolder(int fd, const Listed& e, std::vector<Listed>* packs = nullp
     return ours;
 }
 
+// Whether the entry is a cross-promotion folder holding only plain files and folders (no links).
+bool oursCrossPromoFolder(const std::string& dir, const Listed& e) {
+    const bool named = e.name == kCrossPromo || std::find(std::begin(kCrossPromoLeftovers), std::end(kCrossPromoLeftovers),
+                                                          e.name) != std::end(kCrossPromoLeftovers);
+    if (!e.folder || !named) return false;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(fs::path(dir) / e.name, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const fs::file_status st = it->symlink_status(ec);
+        if (ec || (st.type() != fs::file_type::regular && st.type() != fs::file_type::directory)) return false;
+    }
+    return !ec;
+}
+
 // Reads up to `n` bytes from the start of the plain file `name` in `fd`.
 std::string head(int fd, std::string_view name, size_t n) {
     const int file = ::openat(fd, std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -149,7 +170,7 @@ bool marked(int fd, const std::vector<Listed>& entries) {
 bool adoptable(int fd, const std::vector<Listed>& entries) {
     bool store = false;
     for (const Listed& e : entries) {
-        if (oursPacksFolder(fd, e)) continue;
+        if (oursPacksFolder(fd, e) || (e.folder && e.name == kCrossPromo)) continue;
         if (!e.regular || dataEntryKind(e.name) == DataEntry::Foreign) return false;
         if (e.name != kStore) continue;
         const std::string bytes = head(fd, kStore, 72);
@@ -178,7 +199,7 @@ bool writeMarker(int fd, std::string& error) {
 DataEntry dataEntryKind(std::string_view name) {
     for (std::string_view file : kStateFiles)
         if (name == file) return DataEntry::State;
-    if (isSetAsideStore(name)) return DataEntry::State;
+    if (isSetAsideStore(name) || name == kCrossPromoDownload) return DataEntry::State;
     if (name == kSettings || name == kDataFolderMarker || isScreenshot(name)) return DataEntry::Kept;
     return DataEntry::Foreign;
 }
@@ -249,7 +270,7 @@ bool emptyDataFolder(const std::string& given, std::string& error) {
     }
     for (size_t i = 0; ok && i < entries.size(); ++i) {
         const Listed& e = entries[i];
-        if (oursPacksFolder(fd, e)) continue;
+        if (oursPacksFolder(fd, e) || oursCrossPromoFolder(dir, e)) continue;
         if (dataEntryKind(e.name) == DataEntry::Foreign || e.folder) {
             error = "refusing to empty " + dir + ": it holds \"" + log::escaped(e.name) + "\", which the game does not write";
             ok = false;
@@ -265,6 +286,16 @@ bool emptyDataFolder(const std::string& given, std::string& error) {
             if (sub >= 0) ::close(sub);
             if (!ok || (::unlinkat(fd, e.name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)) {
                 error = "cannot delete " + (fs::path(dir) / e.name).string() + ": " + errnoText();
+                ok = false;
+            }
+            continue;
+        }
+        if (oursCrossPromoFolder(dir, e)) {
+            // remove_all takes links away themselves, never what they point to (none were found).
+            std::error_code rm;
+            fs::remove_all(fs::path(dir) / e.name, rm);
+            if (rm) {
+                error = "cannot delete " + (fs::path(dir) / e.name).string() + ": " + rm.message();
                 ok = false;
             }
             continue;

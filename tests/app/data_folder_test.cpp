@@ -80,6 +80,9 @@ TEST(DataFolder, AFolderTheGameMadeIsMarkedAndFreshDataDeletesOnlyItsState) {
         std::ofstream(d / name) << "x";
     fs::create_directories(d / "packs");
     for (const char* name : {"assets.pack", "assets.pack.part"}) std::ofstream(d / "packs" / name) << "x";
+    fs::create_directories(d / "CP Plugin" / "icons");
+    std::ofstream(d / "CP Plugin" / "icons" / "com.other.png") << "x";
+    std::ofstream(d / "CP Plugin.download") << "x";
     // A state name that is a link: the link goes, what it points to stays.
     folder.write("outside.txt", "keep");
     fs::create_symlink(folder.path() / "outside.txt", d / "prefs.db-shm");
@@ -142,6 +145,13 @@ TEST(DataFolder, FreshDataRefusesWhatIsNotOursAndDeletesNothing) {
              f.write("packs/notes.txt");
          },
          "holds \"packs\""},
+        {"marked, with a link in the cross-promotion folder",
+         [](const Folder& f) {
+             f.write(std::string(kDataFolderMarker), std::string(kDataFolderMarkerText));
+             f.write("CP Plugin/com.other.png");
+             fs::create_symlink("/etc", f.path() / "CP Plugin" / "escape");
+         },
+         "holds \"CP Plugin\""},
         {"marked, with a folder under our name",
          [](const Folder& f) {
              f.write(std::string(kDataFolderMarker), std::string(kDataFolderMarkerText));
