@@ -17,7 +17,19 @@ namespace vp {
 
 using nlohmann::json;
 
+namespace {
+std::function<void(std::string_view)>& fileReadListener() {
+    static std::function<void(std::string_view)> listener;
+    return listener;
+}
+}  // namespace
+
+void setFileReadListener(std::function<void(std::string_view path)> listener) {
+    fileReadListener() = std::move(listener);
+}
+
 bool readTextFile(const std::string& path, std::string& out) {
+    if (fileReadListener()) fileReadListener()(path);
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream ss;

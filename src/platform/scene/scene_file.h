@@ -1,8 +1,10 @@
 // Scene files: JSON trees of objects, their components and field values (docs/scene-format.md).
 #pragma once
 
+#include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/object.h"
@@ -34,5 +36,8 @@ bool readRecord(const TypeInfo& type, void* record, const nlohmann::json& fields
 
 // Reads a whole file; false when it cannot be read.
 bool readTextFile(const std::string& path, std::string& out);
+// Calls `listener` with the path of every file readTextFile reads (tools, benchmarks); an empty
+// function stops it.
+void setFileReadListener(std::function<void(std::string_view path)> listener);
 
 }  // namespace vp
