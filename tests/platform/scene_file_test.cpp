@@ -1,7 +1,11 @@
 // Scene files: values through the registry, references, templates, refusals with locations, and
 // the catalogue's loads (sync, async, last request wins, persistent objects).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/engine.h"
@@ -165,6 +169,71 @@ TEST_F(SceneFileTest, MalformedFilesAreRefusedWithLocationAndReason) {
     EXPECT_TRUE(log::contains("Template cycle: Loop -> Loop"));
 }
 
+// Objects nested `depth` deep below one root, each the only child of the one above.
+std::string nestedObjects(int depth) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < depth; ++i) text += R"({"name": "N", "children": [)";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text + "]}";
+}
+
+TEST_F(SceneFileTest, HostileFilesAreLocatedRefusalsNotCrashes) {
+    struct Case {
+        std::string text;
+        std::string location;
+        const char* reason;
+    };
+    const Case cases[] = {
+        // Numbers beyond double range, found at their first character.
+        {R"({"objects": [{"name": "A", "transform": {"position": [1e400, 0, 0]}}]})", "line 1, column 55", "number out of range"},
+        {"{\"objects\": [\n {\"name\": \"A\",\n  \"layer\": -1e999}]}", "line 3, column 12", "number out of range"},
+        {R"({"objects": [{"components": [{"type": "SceneProbe", "fields": {"speed": 1e400}}]}]})", "line 1, column 73", "number out of range"},
+        // Lists nested without end: the parser stops at the bracket past the limit (column 13 + 511).
+        {R"({"objects": [)" + std::string(100000, '['), "line 1, column 524", "nested deeper than 512"},
+        // 20 000 nested objects are 40 000 levels of JSON.
+        {nestedObjects(20000), "line 1, column", "nested deeper than 512"},
+        // Within the parser's limit but past the builder's: the place is the 129th object.
+        {nestedObjects(129), "/objects/0" + [] {
+             std::string p;
+             for (int i = 0; i < 128; ++i) p += "/children/0";
+             return p;
+         }(), "nested deeper than 128"},
+        // A template that cannot be read refuses the object that names it.
+        {R"({"objects": [{"template": "Huge"}]})", "/objects/0/template", "no usable template"},
+        // A template's paths start at its root, wherever it is built.
+        {R"({"objects": [{"name": "P", "children": [{"name": "Outside"}, {"template": "Climber"}]}]})",
+         "/objects/0/children/1/template", "no usable template"},
+        {R"({"objects": [{"template": "Counted", "children": [{"name": "Added"}]}]})", "/objects/0/template",
+         "no usable template"},
+    };
+    for (const Case& c : cases) {
+        SceneError error;
+        EXPECT_FALSE(build(c.text, error)) << c.text.substr(0, 200);
+        EXPECT_EQ(error.file, "test.json");
+        EXPECT_EQ(error.location.rfind(c.location, 0), 0u) << c.text.substr(0, 200) << " -> " << error.text().substr(0, 300);
+        EXPECT_NE(error.reason.find(c.reason), std::string::npos) << c.text.substr(0, 200) << " -> " << error.text().substr(0, 300);
+        EXPECT_TRUE(engine().roots().empty()) << "a refused file leaves nothing behind";
+    }
+    // Why each template was refused, in its own file.
+    const std::string templates = VORTHANE_FIXTURES_DIR "/content/templates/";
+    EXPECT_TRUE(log::contains(templates + "Huge.json: line 2, column 34: number out of range"));
+    EXPECT_TRUE(log::contains(templates + "Climber.json: /components/0/fields/target: dangling reference"));
+    EXPECT_TRUE(log::contains(templates + "Counted.json: /components/0/fields/target: dangling reference"));
+}
+
+TEST_F(SceneFileTest, NestingUpToTheLimitsIsRead) {
+    json doc;
+    SceneError error;
+    EXPECT_TRUE(parseSceneJson(std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']'), "t.json", doc, error))
+        << error.text();
+    EXPECT_FALSE(parseSceneJson(std::string(kMaxJsonDepth + 1, '[') + std::string(kMaxJsonDepth + 1, ']'), "t.json", doc, error));
+    EXPECT_EQ(error.location, "line 1, column " + std::to_string(kMaxJsonDepth + 1));
+    ASSERT_TRUE(build(nestedObjects(kMaxObjectDepth), error)) << error.text().substr(0, 300);
+    int depth = 0;
+    for (Transform* t = &engine().roots().front()->transform(); t; t = t->children().empty() ? nullptr : t->children()[0]) ++depth;
+    EXPECT_EQ(depth, kMaxObjectDepth);
+}
+
 TEST_F(SceneFileTest, LoadsSwapScenesKeepPersistentObjectsAndRunHooksInFileOrder) {
     ASSERT_TRUE(scenes().loadNow(0));
     EXPECT_EQ(SceneProbe::trace, (std::vector<std::string>{"awake first +manager", "awake keeper +manager"}));
@@ -198,6 +267,51 @@ TEST_F(SceneFileTest, CopiesOfATemplatePointTheirEventCallsAndArgumentsIntoTheCo
         EXPECT_EQ(probe->picked.get(), copy->transform().find("Lamp")->object());
     }
     EXPECT_EQ(tpl->getComponent<SceneProbe>()->picked.get(), nullptr) << "the template itself is untouched";
+}
+
+TEST_F(SceneFileTest, ATemplateIsReadOnceAcrossLoadsUntilItsFileChanges) {
+    std::vector<std::string> reads;
+    setFileReadListener([&](std::string_view path) { reads.emplace_back(path); });
+    auto readsOf = [&](const std::string& name) {
+        return std::count_if(reads.begin(), reads.end(), [&](const std::string& r) { return r.ends_with(name); });
+    };
+    ASSERT_TRUE(scenes().loadNow("Second"));
+    ASSERT_TRUE(scenes().loadNow("Second"));
+    ASSERT_TRUE(scenes().loadNow("Second"));
+    EXPECT_EQ(readsOf("scenes/second.json"), 3);
+    EXPECT_EQ(readsOf("templates/Door.json"), 1);
+
+    // A template edited between loads is read again, also when its size stays the same.
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("vorthane-scene-cache-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "scenes");
+    fs::create_directories(dir / "templates");
+    auto write = [&](const std::string& file, const std::string& text) { std::ofstream(dir / file) << text; };
+    auto lamp = [&](const std::string& label) {
+        write("templates/Lamp.json", R"({"name": "Lamp", "components": [{"type": "SceneProbe", "fields": {"label": ")" +
+                                         label + R"("}}]})");
+    };
+    write("scenes/catalogue.json", R"({"scenes": [{"index": 0, "name": "Lit", "file": "scenes/lit.json"}]})");
+    write("scenes/lit.json", R"({"objects": [{"template": "Lamp"}, {"template": "Lamp", "name": "Other"}]})");
+    scenes().reset();
+    ASSERT_TRUE(scenes().init(dir.string()));
+    for (const char* label : {"aaaa", "bbbb", "cccc", "longer label"}) {
+        lamp(label);
+        ASSERT_TRUE(scenes().loadNow(0));
+        EXPECT_EQ(engine().find("Lamp")->getComponent<SceneProbe>()->label, label);
+        EXPECT_EQ(engine().find("Other")->getComponent<SceneProbe>()->label, label);
+        SceneObject* tree = resources().loadTemplate("Lamp");
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(tree->getComponent<SceneProbe>()->label, label) << "the template's own tree follows the file";
+    }
+    write("templates/Lamp.json", R"({"name": "Lamp",)");
+    EXPECT_FALSE(scenes().loadNow(0));
+    EXPECT_EQ(engine().find("Other")->getComponent<SceneProbe>()->label, "longer label") << "the running scene stays";
+    EXPECT_NE(scenes().lastError().find("lit.json: /objects/0/template: no usable template"), std::string::npos)
+        << scenes().lastError();
+    setFileReadListener({});
+    fs::remove_all(dir);
 }
 
 TEST_F(SceneFileTest, RefusedOrUnknownScenesLeaveTheRunningSceneAsItWas) {

@@ -17,13 +17,18 @@ struct TemplateFile {
     std::string name;
     std::string path;
     FileStamp stamp;
+    // Whether the file was last changed well before it was read. A file written just before (in
+    // the same tick of the file system's clock) could change again without its stamp changing,
+    // so it is read again on its next use.
+    bool settled = false;
     nlohmann::json doc;
 };
 
 class TemplateCache {
 public:
     // The parsed file `path` of the template `name`, re-read when the file's stamp changed since
-    // it was parsed; nullptr with an error line when it is missing or malformed.
+    // it was parsed (or it had only just been written then); nullptr with an error line when it
+    // is missing or malformed.
     std::shared_ptr<const TemplateFile> get(const std::string& name, const std::string& path);
     // Forgets every parsed file.
     void clear() { files_.clear(); }
