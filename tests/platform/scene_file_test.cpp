@@ -188,6 +188,9 @@ TEST_F(SceneFileTest, HostileFilesAreLocatedRefusalsNotCrashes) {
         {R"({"objects": [{"name": "A", "transform": {"position": [1e400, 0, 0]}}]})", "line 1, column 55", "number out of range"},
         {"{\"objects\": [\n {\"name\": \"A\",\n  \"layer\": -1e999}]}", "line 3, column 12", "number out of range"},
         {R"({"objects": [{"components": [{"type": "SceneProbe", "fields": {"speed": 1e400}}]}]})", "line 1, column 73", "number out of range"},
+        // Finite, but past what a float holds, or past every layer.
+        {R"({"objects": [{"transform": {"scale": [1, 1e39, 1]}}]})", "/objects/0/transform/scale/1", "beyond float range"},
+        {R"({"objects": [{"layer": 4294967299}]})", "/objects/0/layer", "0..31"},
         // Lists nested without end: the parser stops at the bracket past the limit (column 13 + 511).
         {R"({"objects": [)" + std::string(100000, '['), "line 1, column 524", "nested deeper than 512"},
         // 20 000 nested objects are 40 000 levels of JSON.

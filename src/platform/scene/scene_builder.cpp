@@ -162,11 +162,11 @@ SceneObject* SceneBuilder::object(const json& j, SceneObject* parent) {
         o->tag = tag->get_ref<const std::string&>();
     }
     if (layer) {
-        int l = layer->is_number_integer() ? layer->get<int>()
-                : layer->is_string()       ? vp::layerFromName(layer->get_ref<const std::string&>())
-                                           : -1;
+        int64_t l = layer->is_number_integer() ? layer->get<int64_t>()
+                    : layer->is_string()       ? vp::layerFromName(layer->get_ref<const std::string&>())
+                                               : -1;
         if (l < 0 || l > 31) return fail(*layer, "a layer is a number 0..31 or a known layer name"), nullptr;
-        o->layer = l;
+        o->layer = static_cast<int>(l);
     }
     if (active) {
         if (!active->is_boolean()) return fail(*active, "active must be true or false"), nullptr;
@@ -238,8 +238,16 @@ bool SceneBuilder::vec(const json& j, int n, float* out) {
         return fail(j, "expected a list of " + std::to_string(n) + " numbers");
     for (int i = 0; i < n; ++i) {
         if (!j[i].is_number()) return fail(j[i], "expected a number");
-        out[i] = j[i].get<float>();
+        if (!number(j[i], out[i])) return false;
     }
+    return true;
+}
+
+bool SceneBuilder::number(const json& j, float& out) {
+    const double v = j.get<double>();
+    if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max())
+        return fail(j, "a number beyond float range (-3.4e38..3.4e38)");
+    out = static_cast<float>(v);
     return true;
 }
 
@@ -366,8 +374,8 @@ bool SceneBuilder::curve(Curve& c, const json& j) {
                 v[n] = (k[n] == "inf" ? 1 : -1) * std::numeric_limits<float>::infinity();
             } else if (!k[n].is_number()) {
                 return fail(k[n], "expected a number");
-            } else {
-                v[n] = k[n].get<float>();
+            } else if (!number(k[n], v[n])) {
+                return false;
             }
         }
         c.keys.push_back(CurveKey{v[0], v[1], v[2], v[3]});

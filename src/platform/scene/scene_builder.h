@@ -49,6 +49,7 @@ private:
     SceneObject* instance(const nlohmann::json& nameNode, SceneObject* parent);
     bool transform(const nlohmann::json& j, SceneObject* o);
     bool vec(const nlohmann::json& j, int n, float* out);
+    bool number(const nlohmann::json& j, float& out);
     bool component(const nlohmann::json& j, SceneObject* o);
     bool fieldValues(const TypeInfo& t, void* self, const nlohmann::json& fields, SceneObject* from);
     bool value(const TypeDesc& d, void* addr, const nlohmann::json& j, SceneObject* from);
