@@ -169,6 +169,19 @@ TEST_F(SceneFileTest, MalformedFilesAreRefusedWithLocationAndReason) {
     EXPECT_TRUE(log::contains("Template cycle: Loop -> Loop"));
 }
 
+// A content folder of the test's own, removed at the end.
+struct TempContent {
+    std::filesystem::path dir;
+    explicit TempContent(const std::string& name)
+        : dir(std::filesystem::temp_directory_path() / ("vorthane-scene-" + name + "-" + std::to_string(getpid()))) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "scenes");
+        std::filesystem::create_directories(dir / "templates");
+    }
+    ~TempContent() { std::filesystem::remove_all(dir); }
+    void write(const std::string& file, const std::string& text) const { std::ofstream(dir / file) << text; }
+};
+
 // Objects nested `depth` deep below one root, each the only child of the one above.
 std::string nestedObjects(int depth) {
     std::string text = R"({"objects": [)";
@@ -285,12 +298,8 @@ TEST_F(SceneFileTest, ATemplateIsReadOnceAcrossLoadsUntilItsFileChanges) {
     EXPECT_EQ(readsOf("templates/Door.json"), 1);
 
     // A template edited between loads is read again, also when its size stays the same.
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("vorthane-scene-cache-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "scenes");
-    fs::create_directories(dir / "templates");
-    auto write = [&](const std::string& file, const std::string& text) { std::ofstream(dir / file) << text; };
+    TempContent content("cache");
+    auto write = [&](const std::string& file, const std::string& text) { content.write(file, text); };
     auto lamp = [&](const std::string& label) {
         write("templates/Lamp.json", R"({"name": "Lamp", "components": [{"type": "SceneProbe", "fields": {"label": ")" +
                                          label + R"("}}]})");
@@ -298,7 +307,7 @@ TEST_F(SceneFileTest, ATemplateIsReadOnceAcrossLoadsUntilItsFileChanges) {
     write("scenes/catalogue.json", R"({"scenes": [{"index": 0, "name": "Lit", "file": "scenes/lit.json"}]})");
     write("scenes/lit.json", R"({"objects": [{"template": "Lamp"}, {"template": "Lamp", "name": "Other"}]})");
     scenes().reset();
-    ASSERT_TRUE(scenes().init(dir.string()));
+    ASSERT_TRUE(scenes().init(content.dir.string()));
     for (const char* label : {"aaaa", "bbbb", "cccc", "longer label"}) {
         lamp(label);
         ASSERT_TRUE(scenes().loadNow(0));
@@ -314,7 +323,29 @@ TEST_F(SceneFileTest, ATemplateIsReadOnceAcrossLoadsUntilItsFileChanges) {
     EXPECT_NE(scenes().lastError().find("lit.json: /objects/0/template: no usable template"), std::string::npos)
         << scenes().lastError();
     setFileReadListener({});
-    fs::remove_all(dir);
+}
+
+TEST_F(SceneFileTest, TemplatesMultiplyingEachOtherStopAtTheObjectLimit) {
+    // Level n holds ten copies of level n - 1: level 5 alone would be 111 111 objects.
+    TempContent content("multiply");
+    content.write("templates/L0.json", R"({"name": "L0"})");
+    for (int n = 1; n <= 5; ++n) {
+        std::string children;
+        for (int i = 0; i < 10; ++i) children += std::string(i ? ", " : "") + R"({"template": "L)" + std::to_string(n - 1) + R"("})";
+        content.write("templates/L" + std::to_string(n) + ".json", R"({"name": "L)" + std::to_string(n) + R"(", "children": [)" + children + "]}");
+    }
+    content.write("scenes/catalogue.json", R"({"scenes": [{"index": 0, "name": "Many", "file": "scenes/many.json"},
+                                                          {"index": 1, "name": "Fewer", "file": "scenes/fewer.json"}]})");
+    content.write("scenes/many.json", R"({"objects": [{"name": "Keep"}, {"template": "L5"}]})");
+    content.write("scenes/fewer.json", R"({"objects": [{"template": "L4"}, {"template": "L4"}]})");
+    scenes().reset();
+    ASSERT_TRUE(scenes().init(content.dir.string()));
+    ASSERT_TRUE(scenes().loadNow("Fewer"));  // 22 222 objects
+    EXPECT_FALSE(scenes().loadNow("Many"));
+    EXPECT_NE(scenes().lastError().find("many.json: /objects/1/template: no usable template \"L5\""), std::string::npos)
+        << scenes().lastError();
+    EXPECT_TRUE(log::contains("more than " + std::to_string(kMaxSceneObjects) + " objects"));
+    EXPECT_EQ(scenes().activeName(), "Fewer");
 }
 
 TEST_F(SceneFileTest, RefusedOrUnknownScenesLeaveTheRunningSceneAsItWas) {

@@ -150,6 +150,8 @@ SceneObject* SceneBuilder::object(const json& j, SceneObject* parent) {
         o = instance(*tpl, parent);
         if (!o) return nullptr;
     } else {
+        if (++objects_ > kMaxSceneObjects)
+            return fail(j, "more than " + std::to_string(kMaxSceneObjects) + " objects, counting those of templates"), nullptr;
         o = engine().createDetached("GameObject", parent);
         if (!parent) roots_.push_back(o);
     }

@@ -62,6 +62,7 @@ private:
     SceneError& error_;
     bool failed_ = false;
     int depth_ = 0;
+    int objects_ = 0;
     const nlohmann::json* at_ = nullptr;  // the value being read, to place an unexpected error
     std::vector<SceneObject*> roots_;     // everything built without a parent, in order
     std::vector<Context> contexts_;       // the file being read, then the templates inside it

@@ -26,6 +26,9 @@ inline constexpr int kMaxJsonDepth = 512;
 // The deepest an object may sit below its root, counting the objects of templates it is built
 // from; real scenes stay far below it (the deepest content template nests 9 objects).
 inline constexpr int kMaxObjectDepth = 128;
+// The most objects one file may build, counting those of its templates (templates holding
+// copies of each other multiply); the largest content scene builds 3 460.
+inline constexpr int kMaxSceneObjects = 100000;
 
 // Parses JSON text; on any error (syntax, a number beyond double range, nesting deeper than
 // kMaxJsonDepth) fills `error` with the line and column.
