@@ -245,7 +245,7 @@ int runApp(int argc, char** argv) {
     installFrameSystems(driver);
     if (!scenes().loadNow(0)) {
         removeFrameSystems();
-        return startFailure("cannot load scene 0");
+        return startFailure("cannot load scene 0: " + scenes().lastError());
     }
 
     int status = 0;

@@ -114,7 +114,7 @@ Answer load(Driver& d, const Args& a) {
             break;
         }
         if (!swapped && !scenes().loading()) {
-            answer = Answer::error("scene " + a[0] + " failed to load (see the log)");
+            answer = Answer::error("scene " + a[0] + " failed to load: " + scenes().lastError());
             break;
         }
     }

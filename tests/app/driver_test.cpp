@@ -794,10 +794,33 @@ TEST_F(DriverTest, LoadWaitsForTheNewScenesFirstFrame) {
         {"load First", "ok"},
         {"scene", "ok 0"},
         {"load 7", "error no scene 7 in the catalogue"},
-        {"load Broken", "error scene Broken failed to load (see the log)"},
+        {"load Broken", "error scene Broken failed to load: " + (content.path() / "scenes/broken.json").string() +
+                            ": /objects/0/components/0/type: unknown component type \"NoType\""},
         {"scene", "ok 0"},
     });
     EXPECT_LT(engine().time().frameCount, 10);  // a refused file gives up at once
+}
+
+TEST_F(DriverTest, RefusedLoadsAndSpawnsNameTheFileAndPlace) {
+    TempDir content("hostile");
+    content.write("scenes/catalogue.json",
+                  R"({"scenes": [{"index": 0, "name": "First", "file": "scenes/a.json"},
+                                 {"index": 1, "name": "Huge", "file": "scenes/huge.json"}]})");
+    content.write("scenes/a.json", R"({"objects": [{"name": "A"}]})");
+    // A number beyond double range, on line 2 at column 44.
+    const std::string huge = "{\"objects\": [\n  {\"name\": \"B\", \"transform\": {\"position\": [1e400, 0, 0]}}]}";
+    content.write("scenes/huge.json", huge);
+    ASSERT_TRUE(scenes().init(content.path().string()));
+    installFrameSystems(driver);
+    ASSERT_TRUE(scenes().loadNow(0));
+    const std::string file = (content.path() / "scenes/huge.json").string();
+    const std::string where = file + ": line 2, column 44: number out of range";
+    EXPECT_EQ(line("load Huge").rfind("error scene Huge failed to load: " + where, 0), 0u) << line("load Huge");
+    EXPECT_EQ(line("spawn scenes/huge.json").rfind("error " + where, 0), 0u) << line("spawn scenes/huge.json");
+    EXPECT_EQ(line("spawn scenes/none.json"), "error cannot read " + (content.path() / "scenes/none.json").string());
+    EXPECT_EQ(line("scene"), "ok 0");
+    EXPECT_NE(engine().find("A"), nullptr);
+    EXPECT_EQ(engine().find("B"), nullptr);
 }
 
 // ---- Start-up -------------------------------------------------------------------------------------
@@ -857,6 +880,27 @@ TEST(AppBinary, ExitStatusAndStartUpFailures) {
     data.write("mine.txt", "x");
     EXPECT_EQ(runBinary(common, "", out), 2);
     EXPECT_TRUE(fs::exists(data.path() / "mine.txt"));
+}
+
+TEST(AppBinary, ASceneZeroItCannotReadExitsTwoNamingTheFileAndPlace) {
+    TempDir data("bin-hostile-data");
+    TempDir content("bin-hostile-content");
+    content.write("scenes/catalogue.json", R"({"scenes": [{"index": 0, "name": "Zero", "file": "scenes/zero.json"}]})");
+    content.write("scenes/zero.json", R"({"objects": [{"name": "A", "transform": {"scale": [1, -1e400, 1]}}]})");
+    std::string cmd = std::string(VORTHANE_BINARY) + " --headless --data-dir " + data.path().string() +
+                      " --content " + content.path().string() + " --script /dev/null 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    int status = pclose(p);
+    ASSERT_TRUE(WIFEXITED(status)) << "the game must not abort: " << out;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << out;
+    EXPECT_NE(out.find("vorthane: cannot load scene 0: " + (content.path() / "scenes/zero.json").string() +
+                       ": line 1, column 55: number out of range"),
+              std::string::npos)
+        << out;
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // Scene files: values through the registry, references, templates, refusals with locations, and
 // the catalogue's loads (sync, async, last request wins, persistent objects).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/engine.h"
@@ -156,9 +160,9 @@ TEST_F(SceneFileTest, MalformedFilesAreRefusedWithLocationAndReason) {
         // Numbers past what the field holds are refused, never wrapped or turned into infinity.
         {R"({"objects": [{"name": "A", "layer": 4294967299}]})", "/objects/0/layer", "0..31"},
         {R"({"objects": [{"name": "A", "layer": -4294967293}]})", "/objects/0/layer", "0..31"},
-        {R"({"objects": [{"name": "A", "transform": {"position": [1e39, 0, 0]}}]})", "/objects/0/transform/position/0", "past a float's range"},
+        {R"({"objects": [{"name": "A", "transform": {"position": [1e39, 0, 0]}}]})", "/objects/0/transform/position/0", "beyond float range"},
         {R"({"objects": [{"name": "A", "components": [{"type": "SceneProbe", "fields": {"count": 4294967299}}]}]})", "/objects/0/components/0/fields/count", "expected an int in -2147483648..2147483647"},
-        {R"({"objects": [{"name": "A", "components": [{"type": "SceneProbe", "fields": {"offset": [0, -1e39, 0]}}]}]})", "/objects/0/components/0/fields/offset/1", "past a float's range"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "SceneProbe", "fields": {"offset": [0, -1e39, 0]}}]}]})", "/objects/0/components/0/fields/offset/1", "beyond float range"},
     };
     for (const Case& c : cases) {
         SceneError error;
@@ -169,6 +173,87 @@ TEST_F(SceneFileTest, MalformedFilesAreRefusedWithLocationAndReason) {
         EXPECT_TRUE(engine().roots().empty()) << "a refused file leaves nothing behind: " << c.text;
     }
     EXPECT_TRUE(log::contains("Template cycle: Loop -> Loop"));
+}
+
+// A content folder of the test's own, removed at the end.
+struct TempContent {
+    std::filesystem::path dir;
+    explicit TempContent(const std::string& name)
+        : dir(std::filesystem::temp_directory_path() / ("vorthane-scene-" + name + "-" + std::to_string(getpid()))) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "scenes");
+        std::filesystem::create_directories(dir / "templates");
+    }
+    ~TempContent() { std::filesystem::remove_all(dir); }
+    void write(const std::string& file, const std::string& text) const { std::ofstream(dir / file) << text; }
+};
+
+// Objects nested `depth` deep below one root, each the only child of the one above.
+std::string nestedObjects(int depth) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < depth; ++i) text += R"({"name": "N", "children": [)";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text + "]}";
+}
+
+TEST_F(SceneFileTest, HostileFilesAreLocatedRefusalsNotCrashes) {
+    struct Case {
+        std::string text;
+        std::string location;
+        const char* reason;
+    };
+    const Case cases[] = {
+        // Numbers beyond double range, found at their first character.
+        {R"({"objects": [{"name": "A", "transform": {"position": [1e400, 0, 0]}}]})", "line 1, column 55", "number out of range"},
+        {"{\"objects\": [\n {\"name\": \"A\",\n  \"layer\": -1e999}]}", "line 3, column 12", "number out of range"},
+        {R"({"objects": [{"components": [{"type": "SceneProbe", "fields": {"speed": 1e400}}]}]})", "line 1, column 73", "number out of range"},
+        // Finite, but past what a float holds, or past every layer.
+        {R"({"objects": [{"transform": {"scale": [1, 1e39, 1]}}]})", "/objects/0/transform/scale/1", "beyond float range"},
+        {R"({"objects": [{"layer": 4294967299}]})", "/objects/0/layer", "0..31"},
+        // Lists nested without end: the parser stops at the bracket past the limit (column 13 + 511).
+        {R"({"objects": [)" + std::string(100000, '['), "line 1, column 524", "nested deeper than 512"},
+        // 20 000 nested objects are 40 000 levels of JSON.
+        {nestedObjects(20000), "line 1, column", "nested deeper than 512"},
+        // Within the parser's limit but past the builder's: the place is the 129th object.
+        {nestedObjects(129), "/objects/0" + [] {
+             std::string p;
+             for (int i = 0; i < 128; ++i) p += "/children/0";
+             return p;
+         }(), "nested deeper than 128"},
+        // A template that cannot be read refuses the object that names it.
+        {R"({"objects": [{"template": "Huge"}]})", "/objects/0/template", "no usable template"},
+        // A template's paths start at its root, wherever it is built.
+        {R"({"objects": [{"name": "P", "children": [{"name": "Outside"}, {"template": "Climber"}]}]})",
+         "/objects/0/children/1/template", "no usable template"},
+        {R"({"objects": [{"template": "Counted", "children": [{"name": "Added"}]}]})", "/objects/0/template",
+         "no usable template"},
+    };
+    for (const Case& c : cases) {
+        SceneError error;
+        EXPECT_FALSE(build(c.text, error)) << c.text.substr(0, 200);
+        EXPECT_EQ(error.file, "test.json");
+        EXPECT_EQ(error.location.rfind(c.location, 0), 0u) << c.text.substr(0, 200) << " -> " << error.text().substr(0, 300);
+        EXPECT_NE(error.reason.find(c.reason), std::string::npos) << c.text.substr(0, 200) << " -> " << error.text().substr(0, 300);
+        EXPECT_TRUE(engine().roots().empty()) << "a refused file leaves nothing behind";
+    }
+    // Why each template was refused, in its own file.
+    const std::string templates = VORTHANE_FIXTURES_DIR "/content/templates/";
+    EXPECT_TRUE(log::contains(templates + "Huge.json: line 2, column 34: number out of range"));
+    EXPECT_TRUE(log::contains(templates + "Climber.json: /components/0/fields/target: dangling reference"));
+    EXPECT_TRUE(log::contains(templates + "Counted.json: /components/0/fields/target: dangling reference"));
+}
+
+TEST_F(SceneFileTest, NestingUpToTheLimitsIsRead) {
+    json doc;
+    SceneError error;
+    EXPECT_TRUE(parseSceneJson(std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']'), "t.json", doc, error))
+        << error.text();
+    EXPECT_FALSE(parseSceneJson(std::string(kMaxJsonDepth + 1, '[') + std::string(kMaxJsonDepth + 1, ']'), "t.json", doc, error));
+    EXPECT_EQ(error.location, "line 1, column " + std::to_string(kMaxJsonDepth + 1));
+    ASSERT_TRUE(build(nestedObjects(kMaxObjectDepth), error)) << error.text().substr(0, 300);
+    int depth = 0;
+    for (Transform* t = &engine().roots().front()->transform(); t; t = t->children().empty() ? nullptr : t->children()[0]) ++depth;
+    EXPECT_EQ(depth, kMaxObjectDepth);
 }
 
 TEST_F(SceneFileTest, LoadsSwapScenesKeepPersistentObjectsAndRunHooksInFileOrder) {
@@ -204,6 +289,69 @@ TEST_F(SceneFileTest, CopiesOfATemplatePointTheirEventCallsAndArgumentsIntoTheCo
         EXPECT_EQ(probe->picked.get(), copy->transform().find("Lamp")->object());
     }
     EXPECT_EQ(tpl->getComponent<SceneProbe>()->picked.get(), nullptr) << "the template itself is untouched";
+}
+
+TEST_F(SceneFileTest, ATemplateIsReadOnceAcrossLoadsUntilItsFileChanges) {
+    std::vector<std::string> reads;
+    setFileReadListener([&](std::string_view path) { reads.emplace_back(path); });
+    auto readsOf = [&](const std::string& name) {
+        return std::count_if(reads.begin(), reads.end(), [&](const std::string& r) { return r.ends_with(name); });
+    };
+    ASSERT_TRUE(scenes().loadNow("Second"));
+    ASSERT_TRUE(scenes().loadNow("Second"));
+    ASSERT_TRUE(scenes().loadNow("Second"));
+    EXPECT_EQ(readsOf("scenes/second.json"), 3);
+    EXPECT_EQ(readsOf("templates/Door.json"), 1);
+
+    // A template edited between loads is read again, also when its size stays the same.
+    TempContent content("cache");
+    auto write = [&](const std::string& file, const std::string& text) { content.write(file, text); };
+    auto lamp = [&](const std::string& label) {
+        write("templates/Lamp.json", R"({"name": "Lamp", "components": [{"type": "SceneProbe", "fields": {"label": ")" +
+                                         label + R"("}}]})");
+    };
+    write("scenes/catalogue.json", R"({"scenes": [{"index": 0, "name": "Lit", "file": "scenes/lit.json"}]})");
+    write("scenes/lit.json", R"({"objects": [{"template": "Lamp"}, {"template": "Lamp", "name": "Other"}]})");
+    scenes().reset();
+    ASSERT_TRUE(scenes().init(content.dir.string()));
+    for (const char* label : {"aaaa", "bbbb", "cccc", "longer label"}) {
+        lamp(label);
+        ASSERT_TRUE(scenes().loadNow(0));
+        EXPECT_EQ(engine().find("Lamp")->getComponent<SceneProbe>()->label, label);
+        EXPECT_EQ(engine().find("Other")->getComponent<SceneProbe>()->label, label);
+        SceneObject* tree = resources().loadTemplate("Lamp");
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(tree->getComponent<SceneProbe>()->label, label) << "the template's own tree follows the file";
+    }
+    write("templates/Lamp.json", R"({"name": "Lamp",)");
+    EXPECT_FALSE(scenes().loadNow(0));
+    EXPECT_EQ(engine().find("Other")->getComponent<SceneProbe>()->label, "longer label") << "the running scene stays";
+    EXPECT_NE(scenes().lastError().find("lit.json: /objects/0/template: no usable template"), std::string::npos)
+        << scenes().lastError();
+    setFileReadListener({});
+}
+
+TEST_F(SceneFileTest, TemplatesMultiplyingEachOtherStopAtTheObjectLimit) {
+    // Level n holds ten copies of level n - 1: level 5 alone would be 111 111 objects.
+    TempContent content("multiply");
+    content.write("templates/L0.json", R"({"name": "L0"})");
+    for (int n = 1; n <= 5; ++n) {
+        std::string children;
+        for (int i = 0; i < 10; ++i) children += std::string(i ? ", " : "") + R"({"template": "L)" + std::to_string(n - 1) + R"("})";
+        content.write("templates/L" + std::to_string(n) + ".json", R"({"name": "L)" + std::to_string(n) + R"(", "children": [)" + children + "]}");
+    }
+    content.write("scenes/catalogue.json", R"({"scenes": [{"index": 0, "name": "Many", "file": "scenes/many.json"},
+                                                          {"index": 1, "name": "Fewer", "file": "scenes/fewer.json"}]})");
+    content.write("scenes/many.json", R"({"objects": [{"name": "Keep"}, {"template": "L5"}]})");
+    content.write("scenes/fewer.json", R"({"objects": [{"template": "L4"}, {"template": "L4"}]})");
+    scenes().reset();
+    ASSERT_TRUE(scenes().init(content.dir.string()));
+    ASSERT_TRUE(scenes().loadNow("Fewer"));  // 22 222 objects
+    EXPECT_FALSE(scenes().loadNow("Many"));
+    EXPECT_NE(scenes().lastError().find("many.json: /objects/1/template: no usable template \"L5\""), std::string::npos)
+        << scenes().lastError();
+    EXPECT_TRUE(log::contains("more than " + std::to_string(kMaxSceneObjects) + " objects"));
+    EXPECT_EQ(scenes().activeName(), "Fewer");
 }
 
 TEST_F(SceneFileTest, RefusedOrUnknownScenesLeaveTheRunningSceneAsItWas) {

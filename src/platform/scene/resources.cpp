@@ -7,10 +7,14 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/scene/scene_file.h"
+#include "platform/scene/template_cache.h"
 
 namespace vp {
 
 namespace fs = std::filesystem;
+
+Resources::Resources() : templateFiles_(std::make_unique<TemplateCache>()) { handles(); }
+Resources::~Resources() = default;
 
 Resources& resources() {
     static Resources r;
@@ -37,36 +41,29 @@ bool Resources::templateExists(std::string_view name) const {
     return safeName(name) && fs::is_regular_file(fs::path(contentDir_) / "templates" / (std::string(name) + ".json"));
 }
 
-SceneObject* Resources::loadTemplate(std::string_view name) {
-    std::string key(name);
-    if (auto it = templates_.find(key); it != templates_.end() && it->second) return it->second.get();
+std::shared_ptr<const TemplateFile> Resources::templateFile(std::string_view name) {
     if (!safeName(name)) {
-        log::error("Template name refused: \"" + key + "\"");
+        log::error("Template name refused: \"" + std::string(name) + "\"");
         return nullptr;
     }
-    if (std::find(building_.begin(), building_.end(), key) != building_.end()) {
-        std::string chain;
-        for (const std::string& b : building_) chain += b + " -> ";
-        log::error("Template cycle: " + chain + key);
-        return nullptr;
-    }
-    std::string file = (fs::path(contentDir_) / "templates" / (key + ".json")).string();
-    std::string text;
-    if (!readTextFile(file, text)) {
-        log::error("No template named \"" + key + "\" (" + file + ")");
-        return nullptr;
-    }
-    nlohmann::json doc;
+    std::string key(name);
+    return templateFiles_->get(key, (fs::path(contentDir_) / "templates" / (key + ".json")).string());
+}
+
+SceneObject* Resources::loadTemplate(std::string_view name) {
+    std::shared_ptr<const TemplateFile> file = templateFile(name);
+    if (!file) return nullptr;
+    TemplateTree& tree = templates_[std::string(name)];
+    if (tree.root && tree.from == file) return tree.root.get();
+    if (SceneObject* stale = tree.root.get()) engine().discardDetached(stale);
+    tree = {};
     SceneError error;
-    SceneObject* root = nullptr;
-    building_.push_back(key);
-    if (parseSceneJson(text, file, doc, error)) root = buildObjectTree(doc, file, error);
-    building_.pop_back();
+    SceneObject* root = buildObjectTree(file->doc, file->path, error, file->name);
     if (!root) {
         log::error("Template refused: " + error.text());
         return nullptr;
     }
-    templates_[key] = root;
+    tree = {root, file};
     return root;
 }
 
@@ -135,9 +132,10 @@ Asset* Resources::loadAsset(const TypeInfo& type, std::string_view name) {
 }
 
 void Resources::clear() {
-    for (auto& [name, root] : templates_)
-        if (SceneObject* o = root.get()) engine().discardDetached(o);
+    for (auto& [name, tree] : templates_)
+        if (SceneObject* o = tree.root.get()) engine().discardDetached(o);
     templates_.clear();
+    templateFiles_->clear();
     texts_.clear();
     records_.clear();
     assets_.clear();

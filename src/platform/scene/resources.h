@@ -21,10 +21,14 @@ public:
     std::string name;
 };
 
+struct TemplateFile;
+class TemplateCache;
+
 class Resources {
 public:
     // Touches the handle table first, so that it outlives the assets kept here.
-    Resources() { handles(); }
+    Resources();
+    ~Resources();
     // Where content lives (the folder holding scenes/, templates/, resources/).
     void setContentDir(std::string dir) { contentDir_ = std::move(dir); }
     const std::string& contentDir() const { return contentDir_; }
@@ -36,8 +40,11 @@ public:
     // Whether a template of that name exists (content/templates/NAME.json).
     bool templateExists(std::string_view name) const;
     // The template's object tree (detached: copy it with Engine::instantiate); nullptr with an
-    // error line when it is missing or malformed. Loaded once, then kept.
+    // error line when it is missing or malformed. Built once and kept until its file changes.
     SceneObject* loadTemplate(std::string_view name);
+    // The template's parsed file (content/templates/NAME.json), read again when the file changed
+    // since it was parsed; nullptr with an error line when it is missing or malformed.
+    std::shared_ptr<const TemplateFile> templateFile(std::string_view name);
     // Whether a resource of that name exists (content/resources/NAME.json or NAME.txt).
     bool exists(std::string_view name) const;
     // A text asset (content/resources/NAME.txt); nullptr when missing.
@@ -53,14 +60,17 @@ public:
     // An asset of `type` by name, made on first use by the loader its registration names (its
     // own or a base type's) and kept by name; nullptr when none can be made.
     Asset* loadAsset(const TypeInfo& type, std::string_view name);
-    // Templates currently being built, to refuse a template that contains itself.
-    std::vector<std::string>& buildingStack() { return building_; }
     // Forgets every loaded resource (tests).
     void clear();
 
 private:
     std::string contentDir_;
-    std::unordered_map<std::string, Ref<SceneObject>> templates_;  // handles: an engine reset frees them
+    std::unique_ptr<TemplateCache> templateFiles_;
+    struct TemplateTree {
+        Ref<SceneObject> root;  // a handle: an engine reset frees the tree
+        std::shared_ptr<const TemplateFile> from;
+    };
+    std::unordered_map<std::string, TemplateTree> templates_;
     std::unordered_map<std::string, std::string> texts_;
     struct RecordHolder {
         const TypeInfo* type;
@@ -68,7 +78,6 @@ private:
     };
     std::unordered_map<std::string, RecordHolder> records_;
     std::unordered_map<std::string, std::unique_ptr<Asset>> assets_;
-    std::vector<std::string> building_;
 };
 
 // The process-wide resources.

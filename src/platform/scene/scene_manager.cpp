@@ -77,29 +77,27 @@ const SceneEntry* SceneManager::entry(std::string_view name) const {
     return nullptr;
 }
 
-namespace {
-bool readAndBuild(const std::string& file, std::vector<SceneObject*>& roots) {
+// Logs why a load was refused ("Scene refused: " and the located error) and keeps the located
+// error for lastError().
+bool SceneManager::refuse(std::string_view what, std::string why) {
+    log::error(std::string(what) + why);
+    lastError_ = std::move(why);
+    return false;
+}
+
+bool SceneManager::readAndBuild(const std::string& file, std::vector<SceneObject*>& roots) {
     std::string text;
-    if (!readTextFile(file, text)) {
-        log::error("Scene file missing: " + file);
-        return false;
-    }
+    if (!readTextFile(file, text)) return refuse("Scene file missing: ", file + ": cannot be read");
     nlohmann::json doc;
     SceneError error;
-    if (!parseSceneJson(text, file, doc, error) || !buildScene(doc, file, roots, error)) {
-        log::error("Scene refused: " + error.text());
-        return false;
-    }
+    if (!parseSceneJson(text, file, doc, error) || !buildScene(doc, file, roots, error))
+        return refuse("Scene refused: ", error.text());
     return true;
 }
-}  // namespace
 
 bool SceneManager::loadNow(int index) {
     const SceneEntry* e = entry(index);
-    if (!e) {
-        log::error("Scene " + std::to_string(index) + " is not in the catalogue");
-        return false;
-    }
+    if (!e) return refuse("", "scene " + std::to_string(index) + " is not in the catalogue");
     std::vector<SceneObject*> roots;
     if (!readAndBuild((fs::path(contentDir_) / e->file).string(), roots)) return false;
     return swapIn(index, std::move(roots));
@@ -118,6 +116,7 @@ bool SceneManager::swapIn(int index, std::vector<SceneObject*> builtRoots) {
     const SceneEntry* e = entry(index);
     Engine& eng = engine();
     if (activeIndex_ >= 0 || !eng.sceneRoots(eng.activeScene()).empty()) eng.unloadScene(eng.activeScene());
+    lastError_.clear();
     int handle = ++sceneHandle_;
     eng.setActiveScene(handle);
     activeIndex_ = index;
@@ -209,7 +208,7 @@ void SceneManager::endOfFrame() {
     switch (w->step) {
         case AsyncWork::Step::Read:
             if (!readTextFile(w->file, w->text)) {
-                log::error("Scene file missing: " + w->file);
+                refuse("Scene file missing: ", w->file + ": cannot be read");
                 w->load->failed = true;
                 work_.reset();
                 async_.reset();
@@ -220,7 +219,7 @@ void SceneManager::endOfFrame() {
             return;
         case AsyncWork::Step::Parse:
             if (!parseSceneJson(w->text, w->file, w->doc, error)) {
-                log::error("Scene refused: " + error.text());
+                refuse("Scene refused: ", error.text());
                 w->load->failed = true;
                 work_.reset();
                 async_.reset();
@@ -231,7 +230,7 @@ void SceneManager::endOfFrame() {
             return;
         case AsyncWork::Step::Build:
             if (!buildScene(w->doc, w->file, w->roots, error)) {
-                log::error("Scene refused: " + error.text());
+                refuse("Scene refused: ", error.text());
                 w->load->failed = true;
                 work_.reset();
                 async_.reset();
@@ -260,6 +259,7 @@ void SceneManager::reset() {
     activeIndex_ = -1;
     activeName_.clear();
     loaded_.clear();
+    lastError_.clear();
 }
 
 }  // namespace vp

@@ -57,6 +57,9 @@ public:
     const std::string& activeName() const { return activeName_; }
     // Whether a load is requested or in progress.
     bool loading() const;
+    // Why the last load was refused: "FILE: PLACE: REASON", "FILE: cannot be read" or "scene N is
+    // not in the catalogue"; empty once a load succeeds.
+    const std::string& lastError() const { return lastError_; }
 
     // Runs after every completed load with the new scene's index.
     int addLoadedListener(std::function<void(int)> listener);
@@ -69,6 +72,8 @@ public:
 
 private:
     bool swapIn(int index, std::vector<SceneObject*> builtRoots);
+    bool refuse(std::string_view what, std::string why);
+    bool readAndBuild(const std::string& file, std::vector<SceneObject*>& roots);
     std::string contentDir_;
     std::vector<SceneEntry> catalogue_;
     int activeIndex_ = -1;
@@ -80,6 +85,7 @@ private:
     std::vector<std::pair<int, std::function<void(int)>>> loaded_;
     int nextToken_ = 1;
     int sceneHandle_ = 0;
+    std::string lastError_;
 };
 
 // The process-wide scene manager.
