@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -110,6 +111,8 @@ void handle(const SDL_Event& e, DeviceState& d) {
 bool gWindowOpen = false;
 std::string gPendingShot;
 bool gShotFailed = false;
+// Called once after the next first frame is presented.
+std::function<void()> gFirstFrame;
 
 int fail(const std::string& what) {
     log::error("window: " + what + ": " + SDL_GetError());
@@ -125,6 +128,8 @@ bool requestWindowScreenshot(std::string path) {
 }
 
 bool windowScreenshotsWritten() { return !gShotFailed; }
+
+void onFirstWindowFrame(std::function<void()> handler) { gFirstFrame = std::move(handler); }
 
 int runWindow(const WindowOptions& options) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) return fail("cannot start SDL");
@@ -222,6 +227,7 @@ int runWindow(const WindowOptions& options) {
             }
             if (scriptDone && options.betweenFrames && options.screenshotPath.empty()) break;
             SDL_GL_SwapWindow(d.window);
+            if (gFirstFrame) std::exchange(gFirstFrame, nullptr)();
         }
         gWindowOpen = false;
         gPendingShot.clear();

@@ -1,0 +1,85 @@
+// Start to first frame: a bare SDL2 + GL window (window_start_bare) and the game's own start
+// through its window (window_start_game, scene 0 on fresh data), each launched in turn, one of
+// each an iteration, timed from just before the launch to the first presented frame. Reports
+// both medians and their ratio; the iteration time is the game's. Needs a display:
+//   xvfb-run -a -s "-screen 0 1280x720x24" vorthane_bench --benchmark_filter=WindowStart
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "window_start/start_clock.h"
+
+extern char** environ;
+
+namespace {
+
+// Runs `args` (a probe whose first argument is filled with the launch time) and returns the
+// milliseconds it printed; nullopt when it could not start or failed.
+std::optional<double> launch(std::vector<std::string> args) {
+    int out[2];
+    if (pipe(out) != 0) return std::nullopt;
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&files, out[0]);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    args.insert(args.begin() + 1, std::to_string(bench::monotonicNanoseconds()));
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    close(out[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; spawned == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    close(out[0]);
+    if (spawned != 0) return std::nullopt;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty()) return std::nullopt;
+    return std::strtod(text.c_str(), nullptr);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void BM_WindowStartToFirstFrame(benchmark::State& state) {
+    const std::string dir = VORTHANE_BENCH_DIR;
+    const std::string data = (std::filesystem::temp_directory_path() / ("vorthane-start-" + std::to_string(getpid()))).string();
+    std::vector<double> bare, game;
+    for (auto _ : state) {
+        auto b = launch({dir + "/window_start_bare"});
+        auto g = launch({dir + "/window_start_game", "--data-dir", data, "--fresh-data"});
+        if (!b || !g) {
+            state.SkipWithError("a start-up probe failed (no display?)");
+            break;
+        }
+        bare.push_back(*b);
+        game.push_back(*g);
+        state.SetIterationTime(*g / 1000.0);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+    if (bare.empty()) return;
+    state.counters["bare_ms"] = median(bare);
+    state.counters["game_ms"] = median(game);
+    state.counters["ratio"] = median(game) / median(bare);
+}
+BENCHMARK(BM_WindowStartToFirstFrame)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
