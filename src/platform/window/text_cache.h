@@ -31,6 +31,11 @@ inline constexpr uint64_t kTextKeepFrames = 120;
 // The window's rendered texts and their fonts.
 class TextCache {
 public:
+    TextCache() = default;
+    // Closes the fonts and gives the pictures back (a GL context is current if any was made).
+    ~TextCache() { release(true); }
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
     // The folder of the DejaVu font files.
     void setFontDir(std::string dir);
     // The face at `size` pixels (opened on first use), or nullptr with one error line per file.
