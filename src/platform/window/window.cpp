@@ -132,7 +132,8 @@ bool windowScreenshotsWritten() { return !gShotFailed; }
 void onFirstWindowFrame(std::function<void()> handler) { gFirstFrame = std::move(handler); }
 
 int runWindow(const WindowOptions& options) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) return fail("cannot start SDL");
+    // Controllers are looked for once the first frame shows (see below).
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start SDL");
     if (TTF_Init() != 0) {
         SDL_Quit();
         return fail("cannot start SDL_ttf");
@@ -187,6 +188,8 @@ int runWindow(const WindowOptions& options) {
         gPendingShot.clear();
         gShotFailed = false;
         bool scriptDone = !options.betweenFrames;
+        bool buildingAhead = true;
+        bool controllersOpen = false;
         const Uint64 frequency = SDL_GetPerformanceFrequency();
         const Uint64 start = SDL_GetPerformanceCounter();
         Uint64 last = start;
@@ -228,6 +231,14 @@ int runWindow(const WindowOptions& options) {
             if (scriptDone && options.betweenFrames && options.screenshotPath.empty()) break;
             SDL_GL_SwapWindow(d.window);
             if (gFirstFrame) std::exchange(gFirstFrame, nullptr)();
+            if (!controllersOpen) {
+                // Controllers plugged in already arrive as device-added events from here on.
+                controllersOpen = true;
+                if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+                    log::error(std::string("window: no controllers: ") + SDL_GetError());
+            }
+            // What the first frames did not need is built a piece a frame once they are shown.
+            if (buildingAhead) buildingAhead = renderer.prepareAhead();
         }
         gWindowOpen = false;
         gPendingShot.clear();
