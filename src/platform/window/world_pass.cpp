@@ -68,10 +68,16 @@ bool WorldPass::meshesReady() {
 }
 
 bool WorldPass::prepare() {
-    if (!meshesTried_) return meshesReady(), true;
-    if (!plain_.tried) return programs(false), true;
-    if (!brighten_.tried) return programs(true), true;
-    return false;
+    if (!meshesTried_) {
+        meshesReady();
+    } else if (!plain_.tried) {
+        programs(false);
+    } else if (!brighten_.tried) {
+        programs(true);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void WorldPass::beginFrame() {
