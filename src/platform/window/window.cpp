@@ -172,7 +172,11 @@ int runWindow(const WindowOptions& options) {
     d.updateSizes();
     log::info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    // Real sound when there is a device; without one the silent backend keeps time.
+    // Real sound when there is a device; without one the silent backend keeps time. The window
+    // holds the audio subsystem until SDL quits: shutting it down after a device that does not
+    // open waits for ALSA's device watcher to wake (about 100 ms), which would hold back the
+    // first frame.
+    SDL_InitSubSystem(SDL_INIT_AUDIO);
     installSdlAudio();
     // The game's own screenshots (the F key) come out of this window.
     screenCapture().setHandler([](const std::string& path) { return requestWindowScreenshot(path); });
