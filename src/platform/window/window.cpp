@@ -111,7 +111,7 @@ void handle(const SDL_Event& e, DeviceState& d) {
 bool gWindowOpen = false;
 std::string gPendingShot;
 bool gShotFailed = false;
-// Called once after the next first frame is presented.
+// Called once, right after the next window presents its first frame.
 std::function<void()> gFirstFrame;
 
 int fail(const std::string& what) {
@@ -193,7 +193,7 @@ int runWindow(const WindowOptions& options) {
         gShotFailed = false;
         bool scriptDone = !options.betweenFrames;
         bool buildingAhead = true;
-        bool controllersOpen = false;
+        bool firstShown = false;
         const Uint64 frequency = SDL_GetPerformanceFrequency();
         const Uint64 start = SDL_GetPerformanceCounter();
         Uint64 last = start;
@@ -234,10 +234,10 @@ int runWindow(const WindowOptions& options) {
             }
             if (scriptDone && options.betweenFrames && options.screenshotPath.empty()) break;
             SDL_GL_SwapWindow(d.window);
-            if (gFirstFrame) std::exchange(gFirstFrame, nullptr)();
-            if (!controllersOpen) {
+            if (!firstShown) {
+                firstShown = true;
+                if (gFirstFrame) std::exchange(gFirstFrame, nullptr)();
                 // Controllers plugged in already arrive as device-added events from here on.
-                controllersOpen = true;
                 if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
                     log::error(std::string("window: no controllers: ") + SDL_GetError());
             }
