@@ -108,6 +108,8 @@ protected:
         for (size_t i = 0; i < out.size(); ++i) out[i] = {p[i * 4], p[i * 4 + 1], p[i * 4 + 2]};
         return out;
     }
+    // Builds one more piece ahead of the frames that need it (see GlRenderer::prepareAhead).
+    bool prepareAhead() { return renderer_->prepareAhead(); }
     // Builds the scene file tests/fixtures/`file` and switches its objects on.
     static bool loadFixture(const std::string& file) {
         std::string path = std::string(VORTHANE_FIXTURES_DIR) + "/" + file, text;
@@ -147,6 +149,21 @@ TEST_F(WindowPictureTest, NightVisionTurnsTheCamerasPictureGreen) {
     Rgb off = drawAndRead();
     EXPECT_NEAR(off[0], plain[0], 2) << "off again";
     EXPECT_NEAR(off[1], plain[1], 2);
+}
+
+TEST_F(WindowPictureTest, BuildingAheadFinishesAndLeavesThePictureAsItWas) {
+    // Meshes, a blob shadow, a part traced on screen and a post pass: the first frame builds
+    // what it needs on the spot; what is built ahead afterwards must not change it.
+    Camera* camera = topCamera();
+    shape(MeshPrimitive::Plane, {0, 0, 0}, {2, 1, 2}, {0.9f, 0.9f, 0.9f, 1});
+    shape(MeshPrimitive::Sphere, {0, 0.5f, 0}, {1, 1, 1}, {0.9f, 0.3f, 0.1f, 1})->blobShadow = true;
+    camera->object()->addComponent<ImageFilter>()->setFloat("_Grain", 0);
+    const std::vector<Rgb> built = drawAndReadAll();
+    int pieces = 0;
+    while (prepareAhead()) ASSERT_LT(++pieces, 10) << "building ahead never ends";
+    EXPECT_GE(pieces, 1) << "the Brighten programs were not needed yet";
+    EXPECT_FALSE(prepareAhead());
+    EXPECT_EQ(drawAndReadAll(), built);
 }
 
 TEST_F(WindowPictureTest, BlobShadowsDarkenTheFloorAroundTheObjectsFeet) {

@@ -134,14 +134,14 @@ void pointInstances(GLuint instances, size_t first) {
 
 GpuMesh upload(const MeshData& data, GLuint instances) {
     GpuMesh g;
-    glGenVertexArrays(1, &g.vao);
-    glGenBuffers(1, &g.vbo);
-    glGenBuffers(1, &g.ibo);
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    g.vao = GlVertexArray::create();
+    g.vbo = GlBuffer::create();
+    g.ibo = GlBuffer::create();
+    glBindVertexArray(g.vao.id());
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo.id());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
                  data.vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo.id());
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
@@ -157,14 +157,6 @@ GpuMesh upload(const MeshData& data, GLuint instances) {
     glBindVertexArray(0);
     g.count = static_cast<GLsizei>(data.indices.size());
     return g;
-}
-
-void release(GpuMesh& mesh) {
-    if (!mesh.vao) return;
-    glDeleteBuffers(1, &mesh.vbo);
-    glDeleteBuffers(1, &mesh.ibo);
-    glDeleteVertexArrays(1, &mesh.vao);
-    mesh = {};
 }
 
 }  // namespace vp::window

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/render/mesh_renderer.h"
+#include "platform/window/gl_objects.h"
 
 namespace vp::window {
 
@@ -33,9 +34,10 @@ MeshData buildScreenQuad();
 // its rings are drawn in it (see kShadowFragment).
 MeshData buildShadowSquare();
 
-// An uploaded mesh: its vertex array, buffers and index count.
+// An uploaded mesh: its vertex array, buffers and index count, given back with it.
 struct GpuMesh {
-    GLuint vao = 0, vbo = 0, ibo = 0;
+    GlVertexArray vao;
+    GlBuffer vbo, ibo;
     GLsizei count = 0;
 };
 
@@ -65,7 +67,5 @@ static_assert(sizeof(MeshInstance) == 32 * sizeof(float));
 void pointInstances(GLuint instances, size_t first);
 // Uploads `data` into a new vertex array whose instance attributes read `instances`.
 GpuMesh upload(const MeshData& data, GLuint instances);
-// Gives the mesh's GL objects back (nothing for an empty one).
-void release(GpuMesh& mesh);
 
 }  // namespace vp::window

@@ -323,17 +323,18 @@ bool LitProgram::load(bool es, const char* defines, LitKind kind) {
     const char* fragment = kind == LitKind::Traced    ? kTracedFragment
                          : kind == LitKind::Shadow ? kShadowFragment
                                                    : kLitFragment;
-    program = linkProgram(vertex, fragment, es, defines, kLitShading);
+    program = GlProgram(linkProgram(vertex, fragment, es, defines, kLitShading));
     if (!program) return false;
-    ringReach = glGetUniformLocation(program, "uRingReach");
-    ringOpacity = glGetUniformLocation(program, "uRingOpacity");
-    inverseViewProjection = glGetUniformLocation(program, "uInverseViewProjection");
-    viewport = glGetUniformLocation(program, "uViewport");
-    lightDirection = glGetUniformLocation(program, "uLightDirection");
-    lightColour = glGetUniformLocation(program, "uLightColour");
-    ambient = glGetUniformLocation(program, "uAmbient");
-    bright = glGetUniformLocation(program, "uBright");
-    brightness = glGetUniformLocation(program, "uBrightness");
+    const GLuint p = program.id();
+    ringReach = glGetUniformLocation(p, "uRingReach");
+    ringOpacity = glGetUniformLocation(p, "uRingOpacity");
+    inverseViewProjection = glGetUniformLocation(p, "uInverseViewProjection");
+    viewport = glGetUniformLocation(p, "uViewport");
+    lightDirection = glGetUniformLocation(p, "uLightDirection");
+    lightColour = glGetUniformLocation(p, "uLightColour");
+    ambient = glGetUniformLocation(p, "uAmbient");
+    bright = glGetUniformLocation(p, "uBright");
+    brightness = glGetUniformLocation(p, "uBrightness");
     return true;
 }
 

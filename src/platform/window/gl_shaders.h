@@ -4,6 +4,8 @@
 
 #include <epoxy/gl.h>
 
+#include "platform/window/gl_objects.h"
+
 namespace vp::window {
 
 // Sources of the programs' stages; the #version line is added at load.
@@ -30,9 +32,10 @@ GLuint linkProgram(const char* vertex, const char* fragment, bool es, const char
 // What a lit program draws: meshes, parts traced on screen, or blob shadows.
 enum class LitKind { Meshes, Traced, Shadow };
 
-// A lit program and where its uniforms are (those another kind has alone are -1).
+// A lit program, given back with it, and where its uniforms are (those another kind has alone
+// are -1).
 struct LitProgram {
-    GLuint program = 0;
+    GlProgram program;
     GLint lightDirection = -1, lightColour = -1, ambient = -1, bright = -1, brightness = -1;
     GLint inverseViewProjection = -1, viewport = -1;  // parts traced on screen
     GLint ringReach = -1, ringOpacity = -1;           // blob shadows

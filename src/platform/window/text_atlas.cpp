@@ -11,18 +11,12 @@ constexpr int kWhiteBlock = 4;
 
 }  // namespace
 
-TextAtlas::~TextAtlas() { release(); }
-
-void TextAtlas::release() {
-    for (Page& p : pages_)
-        if (p.texture) glDeleteTextures(1, &p.texture);
-    pages_.clear();
-}
+void TextAtlas::release() { pages_.clear(); }
 
 bool TextAtlas::isPage(GLuint texture) const {
     if (!texture) return false;
     for (const Page& p : pages_)
-        if (p.texture == texture) return true;
+        if (p.texture.id() == texture) return true;
     return false;
 }
 
@@ -61,8 +55,8 @@ bool TextAtlas::place(int w, int h, const void* rgba, int rowPixels, AtlasSpot& 
     if (index < 0) {
         if (static_cast<int>(pages_.size()) >= kMaxPages) return false;
         Page page;
-        glGenTextures(1, &page.texture);
-        glBindTexture(GL_TEXTURE_2D, page.texture);
+        page.texture = GlTexture::create();
+        glBindTexture(GL_TEXTURE_2D, page.texture.id());
         std::vector<unsigned char> clear(static_cast<size_t>(kPageSize) * kPageSize * 4, 0);
         for (int row = 0; row < kWhiteBlock; ++row)
             std::memset(clear.data() + static_cast<size_t>(row) * kPageSize * 4, 255, kWhiteBlock * 4);
@@ -95,13 +89,13 @@ bool TextAtlas::place(int w, int h, const void* rgba, int rowPixels, AtlasSpot& 
                             src + (static_cast<size_t>(r) * rowPixels + c) * 4, 4);
             }
     }
-    glBindTexture(GL_TEXTURE_2D, page.texture);
+    glBindTexture(GL_TEXTURE_2D, page.texture.id());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE, padded_.data());
     ++page.live;
     const float size = static_cast<float>(kPageSize);
-    out.texture = page.texture;
+    out.texture = page.texture.id();
     out.page = index;
     out.u0 = static_cast<float>(x + kPadding) / size;
     out.v0 = static_cast<float>(y + kPadding) / size;
@@ -113,7 +107,7 @@ bool TextAtlas::place(int w, int h, const void* rgba, int rowPixels, AtlasSpot& 
 void TextAtlas::drop(const AtlasSpot& spot) {
     if (spot.page < 0 || spot.page >= static_cast<int>(pages_.size())) return;
     Page& page = pages_[static_cast<size_t>(spot.page)];
-    if (page.texture != spot.texture || page.live <= 0) return;
+    if (page.texture.id() != spot.texture || page.live <= 0) return;
     if (--page.live == 0) reset(page);
 }
 

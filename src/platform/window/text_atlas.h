@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "platform/window/gl_objects.h"
+
 namespace vp::window {
 
 // Where one picture sits: its texture, its rectangle there in texture coordinates (v0 is the
@@ -26,7 +28,6 @@ public:
     static constexpr int kMaxPages = 8;
 
     TextAtlas() = default;
-    ~TextAtlas();
     TextAtlas(const TextAtlas&) = delete;
     TextAtlas& operator=(const TextAtlas&) = delete;
 
@@ -51,7 +52,7 @@ private:
         int y = 0, height = 0, x = 0;
     };
     struct Page {
-        GLuint texture = 0;
+        GlTexture texture;
         std::vector<Shelf> shelves;
         int top = 0;   // first row no shelf holds
         int live = 0;  // spots handed out and not given back

@@ -66,19 +66,18 @@ const TextTexture* TextCache::text(const std::string& str, int pixelSize, bool b
     t.height = rgba->h;
     if (!atlas_.place(rgba->w, rgba->h, rgba->pixels, rgba->pitch / 4, t.spot)) {
         t.spot = {};
-        t.spot.texture = makeTexture(rgba->w, rgba->h, rgba->pixels, rgba->pitch / 4);
+        t.own = GlTexture(makeTexture(rgba->w, rgba->h, rgba->pixels, rgba->pitch / 4));
+        t.spot.texture = t.own.id();
     }
     t.lastFrame = frame;
     SDL_FreeSurface(rgba);
-    return &texts_.emplace(key, t).first->second;
+    return &texts_.emplace(key, std::move(t)).first->second;
 }
 
 void TextCache::dropStale(uint64_t frame) {
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame - it->second.lastFrame > kTextKeepFrames) {
-            const AtlasSpot& spot = it->second.spot;
-            if (spot.page >= 0) atlas_.drop(spot);
-            else glDeleteTextures(1, &spot.texture);
+            if (it->second.spot.page >= 0) atlas_.drop(it->second.spot);
             it = texts_.erase(it);
         } else {
             ++it;
@@ -86,16 +85,12 @@ void TextCache::dropStale(uint64_t frame) {
     }
 }
 
-void TextCache::release(bool textures) {
+void TextCache::release() {
     for (auto& [key, f] : fonts_)
         if (f) TTF_CloseFont(f);
     fonts_.clear();
-    if (textures) {
-        for (auto& [key, t] : texts_)
-            if (t.spot.page < 0) glDeleteTextures(1, &t.spot.texture);
-        atlas_.release();
-    }
     texts_.clear();
+    atlas_.release();
 }
 
 }  // namespace vp::window

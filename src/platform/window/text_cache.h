@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "platform/ui/text.h"
+#include "platform/window/gl_objects.h"
 #include "platform/window/text_atlas.h"
 
 namespace vp::window {
@@ -21,6 +22,7 @@ namespace vp::window {
 // none), its size in pixels, and the frame it was last drawn in.
 struct TextTexture {
     AtlasSpot spot;
+    GlTexture own;  // the texture of its own, when it is on no page
     int width = 0, height = 0;
     uint64_t lastFrame = 0;
 };
@@ -31,6 +33,11 @@ inline constexpr uint64_t kTextKeepFrames = 120;
 // The window's rendered texts and their fonts.
 class TextCache {
 public:
+    TextCache() = default;
+    // Closes the fonts and gives the pictures back (a GL context is current if any was made).
+    ~TextCache() { release(); }
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
     // The folder of the DejaVu font files.
     void setFontDir(std::string dir);
     // The face at `size` pixels (opened on first use), or nullptr with one error line per file.
@@ -48,8 +55,8 @@ public:
     bool isPage(GLuint texture) const { return atlas_.isPage(texture); }
     // Gives back the pictures of texts not drawn for kTextKeepFrames frames before `frame`.
     void dropStale(uint64_t frame);
-    // Closes the fonts, and deletes the pictures when `textures` (a GL context is current).
-    void release(bool textures);
+    // Closes the fonts and gives the pictures back.
+    void release();
 
 private:
     std::string fontDir_;

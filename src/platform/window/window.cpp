@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -110,6 +111,8 @@ void handle(const SDL_Event& e, DeviceState& d) {
 bool gWindowOpen = false;
 std::string gPendingShot;
 bool gShotFailed = false;
+// Called once, right after the next window presents its first frame.
+std::function<void()> gFirstFrame;
 
 int fail(const std::string& what) {
     log::error("window: " + what + ": " + SDL_GetError());
@@ -126,8 +129,11 @@ bool requestWindowScreenshot(std::string path) {
 
 bool windowScreenshotsWritten() { return !gShotFailed; }
 
+void onFirstWindowFrame(std::function<void()> handler) { gFirstFrame = std::move(handler); }
+
 int runWindow(const WindowOptions& options) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) return fail("cannot start SDL");
+    // Controllers are looked for once the first frame shows (see below).
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start SDL");
     if (TTF_Init() != 0) {
         SDL_Quit();
         return fail("cannot start SDL_ttf");
@@ -166,7 +172,11 @@ int runWindow(const WindowOptions& options) {
     d.updateSizes();
     log::info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    // Real sound when there is a device; without one the silent backend keeps time.
+    // Real sound when there is a device; without one the silent backend keeps time. The window
+    // holds the audio subsystem until SDL quits: shutting it down after a device that does not
+    // open waits for ALSA's device watcher to wake (about 100 ms), which would hold back the
+    // first frame.
+    SDL_InitSubSystem(SDL_INIT_AUDIO);
     installSdlAudio();
     // The game's own screenshots (the F key) come out of this window.
     screenCapture().setHandler([](const std::string& path) { return requestWindowScreenshot(path); });
@@ -182,6 +192,8 @@ int runWindow(const WindowOptions& options) {
         gPendingShot.clear();
         gShotFailed = false;
         bool scriptDone = !options.betweenFrames;
+        bool buildingAhead = true;
+        bool firstShown = false;
         const Uint64 frequency = SDL_GetPerformanceFrequency();
         const Uint64 start = SDL_GetPerformanceCounter();
         Uint64 last = start;
@@ -222,6 +234,15 @@ int runWindow(const WindowOptions& options) {
             }
             if (scriptDone && options.betweenFrames && options.screenshotPath.empty()) break;
             SDL_GL_SwapWindow(d.window);
+            if (!firstShown) {
+                firstShown = true;
+                if (gFirstFrame) std::exchange(gFirstFrame, nullptr)();
+                // Controllers plugged in already arrive as device-added events from here on.
+                if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+                    log::error(std::string("window: no controllers: ") + SDL_GetError());
+            }
+            // What the first frames did not need is built a piece a frame once they are shown.
+            if (buildingAhead) buildingAhead = renderer.prepareAhead();
         }
         gWindowOpen = false;
         gPendingShot.clear();

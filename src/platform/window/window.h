@@ -28,6 +28,9 @@ struct WindowOptions {
 bool requestWindowScreenshot(std::string path);
 // Whether every screenshot asked for by requestWindowScreenshot has been written so far.
 bool windowScreenshotsWritten();
+// Calls `handler` once, right after the next window presents its first frame (a start-up
+// timing probe uses it); an empty handler asks for nothing.
+void onFirstWindowFrame(std::function<void()> handler);
 
 // Opens the window and runs the game in it until the window closes, engine().quitRequested()
 // or a requested screenshot is written. Returns the exit status (0 fine, 1 no window or GL,
