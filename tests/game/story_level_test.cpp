@@ -52,6 +52,27 @@ TEST_F(StoryLevelTest, LevelStartShowsItsContentPlacesThePlayerAndFillsTheObject
     EXPECT_EQ(gm->nightVisionFX.get(), find("Main Camera")->getComponent<vp::ImageFilter>());
 }
 
+TEST_F(StoryLevelTest, AddedTimeRestartsARunOutCountdownAndNonsenseIsRefused) {
+    openLevel(3);
+    ui->btnEvents("ObjectiveOk");
+    seconds(6.5);
+    ASSERT_TRUE(panelShown(6));
+    ASSERT_FALSE(gm->countdownRunning());
+    for (const float nonsense : {-5.0f, NAN, INFINITY}) {
+        gm->addCountdownTime(nonsense);
+        EXPECT_EQ(gm->gamePlayTimer, 0) << nonsense;
+        EXPECT_FALSE(gm->countdownRunning()) << nonsense;
+    }
+    gm->addCountdownTime(30);
+    EXPECT_TRUE(gm->countdownRunning());
+    frames(1);
+    EXPECT_EQ(gm->gamePlayTimer, 29) << "the first tick comes at once";
+    gm->addCountdownTime(10);
+    frames(1);
+    EXPECT_EQ(gm->gamePlayTimer, 38) << "time adds to what is left, and one countdown runs";
+    EXPECT_EQ(gm->invokeCount("checkTimer"), 1);
+}
+
 TEST_F(StoryLevelTest, DarkLevelsDimTheSharedMaterials) {
     openLevel(4);
     vp::Material* mat = gm->mats.at(0).get();

@@ -1,5 +1,7 @@
 #include "story/level/game_manager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/engine/engine.h"
@@ -20,6 +22,9 @@ namespace vorthane {
 
 namespace {
 
+// The countdown is the repeating timed call of checkTimer, one tick a second.
+constexpr const char* kCountdownCall = "checkTimer";
+constexpr double kCountdownTick = 1.0;
 constexpr double kEndPanelDelay = 4.0;
 constexpr double kOfferDelay = 1.0;
 constexpr double kGoBackDelay = 2.0;
@@ -149,13 +154,33 @@ void GameManager::disableAllLevels() {
     for (vp::Transform* child : children) child->object()->setActive(false);
 }
 
+void GameManager::startCountdown() {
+    stopCountdown();  // one countdown at a time
+    invokeRepeating(kCountdownCall, 0, kCountdownTick);
+}
+
+void GameManager::pauseCountdown() { cancelInvoke(); }
+
+void GameManager::addCountdownTime(float seconds) {
+    if (!std::isfinite(seconds) || seconds < 0) {
+        vp::log::error("GameManager: refused to add " + std::to_string(seconds) + " s to the countdown");
+        return;
+    }
+    gamePlayTimer = std::max(gamePlayTimer, 0.0f) + seconds;
+    startCountdown();
+}
+
+bool GameManager::countdownRunning() const { return isInvoking(kCountdownCall); }
+
+void GameManager::stopCountdown() { cancelInvoke(kCountdownCall); }
+
 void GameManager::checkTimer() {
     if (ended_) {  // a Resume after the end must not bring the time-up panel over the end panel
-        cancelInvoke("checkTimer");
+        stopCountdown();
         return;
     }
     if (gamePlayTimer <= 0) {
-        cancelInvoke("checkTimer");
+        stopCountdown();
         gamePlayTimer = 0;
         if (UIManager* ui = hud("time-up panel")) ui->activatingPanels(kPanelTimeUp);
         return;
@@ -242,7 +267,7 @@ void GameManager::enableSecurityBeam(bool val) {
 void GameManager::levelComplete() {
     if (ended_) return;
     ended_ = true;
-    cancelInvoke("checkTimer");
+    stopCountdown();
     startRoutine(activeLevelEndPanel(LevelSelection::levelNumber == kLastLevel ? kPanelStoryComplete : kPanelLevelComplete),
                  "activeLevelEndPanel");
     auto& store = vp::prefs();
@@ -261,7 +286,7 @@ void GameManager::levelComplete() {
 void GameManager::levelFail() {
     if (ended_) return;
     ended_ = true;
-    cancelInvoke("checkTimer");
+    stopCountdown();
     if (UIManager* ui = hud("pause button")) ui->activatingPauseButton(false);
     startRoutine(activeLevelEndPanel(kPanelLevelFailed), "activeLevelEndPanel");
     playClip(&SoundManager::levelFail, "levelFail");
