@@ -12,6 +12,7 @@
 #include "platform/reflect/registry.h"
 #include "services/ads_manager_wrapper.h"
 #include "services/fire_base_initialization.h"
+#include "shell/global_timer.h"  // the level end holds the secret-mode opening back
 #include "shell/level_selection.h"
 #include "shell/progress_keys.h"
 #include "shell/sound_manager.h"
@@ -78,7 +79,22 @@ void GameManager::awake() {
 }
 
 void GameManager::onDestroy() {
+    releaseSecretModeHold();
     if (Instance.get() == this) Instance = nullptr;
+}
+
+void GameManager::holdSecretModeBack() {
+    if (holdsSecretMode_) return;
+    GlobalTimer* timer = GlobalTimer::Instance.get();
+    if (!timer) return;  // no countdown in this run, nothing to hold back
+    timer->holdUnlock();
+    holdsSecretMode_ = true;
+}
+
+void GameManager::releaseSecretModeHold() {
+    if (!holdsSecretMode_) return;
+    holdsSecretMode_ = false;
+    if (GlobalTimer* timer = GlobalTimer::Instance.get()) timer->releaseUnlock();
 }
 
 void GameManager::onEnable() {
@@ -267,6 +283,7 @@ void GameManager::enableSecurityBeam(bool val) {
 void GameManager::levelComplete() {
     if (ended_) return;
     ended_ = true;
+    holdSecretModeBack();
     stopCountdown();
     startRoutine(activeLevelEndPanel(LevelSelection::levelNumber == kLastLevel ? kPanelStoryComplete : kPanelLevelComplete),
                  "activeLevelEndPanel");
@@ -286,6 +303,7 @@ void GameManager::levelComplete() {
 void GameManager::levelFail() {
     if (ended_) return;
     ended_ = true;
+    holdSecretModeBack();
     stopCountdown();
     if (UIManager* ui = hud("pause button")) ui->activatingPauseButton(false);
     startRoutine(activeLevelEndPanel(kPanelLevelFailed), "activeLevelEndPanel");

@@ -127,6 +127,12 @@ public:
 private:
     vp::Routine activeLevelEndPanel(int panelNo);
     void stopCountdown();
+    // From the level's end until the scene goes, a run-out secret-mode countdown waits, so the
+    // end panel is shown and stays until the player leaves (the time scale 0 of its 3-2-1 would
+    // otherwise freeze the 4 s before the panel for good).
+    void holdSecretModeBack();
+    void releaseSecretModeHold();
+    bool holdsSecretMode_ = false;
     bool ended_ = false;  // the level has ended (complete or failed); later ends and ticks do nothing
 };
 
