@@ -1,0 +1,113 @@
+// Every button of every screen of the game takes a tap anywhere over its rectangle: each scene of
+// the catalogue is loaded from content/ (scene 0 brings the persistent services), each button's
+// panel is shown, and a grid of points over the button must reach the button (or something of
+// its own inside it), not a sibling drawn over it or the panel behind it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/prefs/prefs.h"
+#include "platform/scene/resources.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/sdk/services.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/ui_element.h"
+#include "platform/ui/ui_rect.h"
+
+namespace vorthane {
+namespace {
+
+class PanelButtonsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clean();
+        vp::log::setOutputEnabled(false);
+        ASSERT_TRUE(vp::scenes().init(VORTHANE_CONTENT_DIR));
+        vp::resources().setContentDir(VORTHANE_CONTENT_DIR);
+    }
+    void TearDown() override {
+        clean();
+        vp::log::setOutputEnabled(true);
+    }
+    static void clean() {
+        vp::engine().reset();
+        vp::scenes().reset();
+        vp::resources().clear();
+        vp::prefs().deleteAll();
+        vp::sdk::resetAll();
+    }
+};
+
+// Shows `object` and every object above it, and hides the panels after its own on its canvas
+// (a screen shows one panel at a time over the HUD); returns what to put back, innermost first.
+std::vector<std::pair<vp::SceneObject*, bool>> showChain(vp::SceneObject* object) {
+    std::vector<vp::SceneObject*> chain;
+    for (vp::Transform* t = &object->transform(); t; t = t->parent()) chain.push_back(t->object());
+    std::vector<std::pair<vp::SceneObject*, bool>> undo;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        undo.emplace_back(*it, (*it)->activeSelf());
+        (*it)->setActive(true);
+        vp::Transform* parent = (*it)->transform().parent();
+        if (!parent || !parent->object()->getComponent<vp::Canvas>()) continue;
+        const auto siblings = parent->children();
+        bool later = false;
+        for (vp::Transform* sibling : siblings) {
+            if (sibling->object() == *it) later = true;
+            else if (later && sibling->object()->activeSelf()) {
+                undo.emplace_back(sibling->object(), true);
+                sibling->object()->setActive(false);
+            }
+        }
+    }
+    std::reverse(undo.begin(), undo.end());
+    return undo;
+}
+
+// The points of the button's rectangle (inside the screen) that do not reach it.
+std::vector<std::string> missedPoints(vp::SceneObject* button) {
+    const vp::ScreenRect r = vp::UIRect::rectOf(button);
+    const vp::Vec2 screen = vp::Canvas::screenSize();
+    std::vector<std::string> missed;
+    constexpr int kSteps = 5;
+    constexpr float kInset = 3.0f;  // the edge pixels belong to the rectangle's rounding
+    for (int i = 0; i < kSteps; ++i) {
+        for (int j = 0; j < kSteps; ++j) {
+            const float fx = static_cast<float>(i) / (kSteps - 1), fy = static_cast<float>(j) / (kSteps - 1);
+            const vp::Vec2 p{r.min.x + kInset + fx * (r.size().x - 2 * kInset), r.min.y + kInset + fy * (r.size().y - 2 * kInset)};
+            if (p.x < 0 || p.y < 0 || p.x > screen.x || p.y > screen.y) continue;
+            vp::UIElement* hit = vp::eventSystem().elementAt(p);
+            vp::SceneObject* h = hit ? hit->object() : nullptr;
+            if (h && (h == button || h->transform().isChildOf(&button->transform()))) continue;
+            missed.push_back("(" + std::to_string(static_cast<int>(p.x)) + ", " + std::to_string(static_cast<int>(p.y)) +
+                             ") goes to " + (h ? h->path() : std::string("nothing")));
+        }
+    }
+    return missed;
+}
+
+TEST_F(PanelButtonsTest, EveryButtonTakesATapOverItsWholeRectangle) {
+    int checked = 0;
+    for (const vp::SceneEntry& scene : vp::scenes().catalogue()) {
+        if (!vp::scenes().loadNow(scene.index)) continue;  // the catalogue's unused slot
+        for (vp::Button* button : vp::engine().findObjectsOfType<vp::Button>(true)) {
+            vp::SceneObject* o = button->object();
+            const auto undo = showChain(o);
+            if (o->activeInHierarchy() && vp::UIRect::rectOf(o).size().x > 0) {
+                ++checked;
+                for (const std::string& miss : missedPoints(o))
+                    ADD_FAILURE() << "scene " << scene.index << ": " << o->path() << " at " << miss;
+            }
+            for (const auto& [obj, was] : undo) obj->setActive(was);
+        }
+    }
+    EXPECT_GT(checked, 50) << "the scenes' buttons were found";
+}
+
+}  // namespace
+}  // namespace vorthane
