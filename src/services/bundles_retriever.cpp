@@ -18,7 +18,9 @@ void BundlesRetriever::awake() {
 }
 
 void BundlesRetriever::ShowError() {
-    if (ErrorObject) ErrorObject->setActive(true);
+    if (!ErrorObject) return;
+    ErrorObject->transform().setAsLastSibling();  // over whatever panel asked for it
+    ErrorObject->setActive(true);
 }
 
 void BundlesRetriever::ClosePanel(vp::SceneObject* panel) {
