@@ -7,6 +7,7 @@
 #include "platform/engine/object.h"
 #include "platform/reflect/registry.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/ui/ui_rect.h"
 #include "shell/sound_manager.h"
 
 namespace vorthane {
@@ -28,10 +29,17 @@ void Loading::update() {
         const float dt = static_cast<float>(vp::engine().time().deltaTime);
         tempDelayTimer += dt;
         if (loadingFiller) {
-            vp::Transform& bar = loadingFiller->object()->transform();
             const float step = std::min(1.0f, std::max(0.0f, dt * 1.5f));
-            const float x = bar.localPosition().x;
-            bar.setLocalPosition({x + (0 - x) * step, 0, 0});
+            // A UI filler's local position is its anchored position: that is what places it on
+            // the screen (its transform's position does not move the picture).
+            if (vp::UIRect* rect = loadingFiller->object()->getComponent<vp::UIRect>()) {
+                const float x = rect->anchoredPosition.x;
+                rect->anchoredPosition = {x + (0 - x) * step, 0};
+            } else {
+                vp::Transform& bar = loadingFiller->object()->transform();
+                const float x = bar.localPosition().x;
+                bar.setLocalPosition({x + (0 - x) * step, 0, 0});
+            }
         }
     }
     if (tempDelayTimer >= TimeDelay) {
