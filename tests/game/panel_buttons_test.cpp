@@ -18,7 +18,9 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_element.h"
+#include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
+#include "shell/global_timer.h"
 
 namespace vorthane {
 namespace {
@@ -107,6 +109,50 @@ TEST_F(PanelButtonsTest, EveryButtonTakesATapOverItsWholeRectangle) {
         }
     }
     EXPECT_GT(checked, 50) << "the scenes' buttons were found";
+}
+
+bool overlap(const vp::ScreenRect& a, const vp::ScreenRect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+// Whether the element draws something on the screen as the scene stands.
+bool drawn(const vp::UIElement* e) {
+    return e->object()->activeInHierarchy() && e->enabled() && vp::Canvas::of(e->object());
+}
+
+// The texts on each screen as it first shows, and the secret-mode countdown once it has moved to
+// the screen's place: none covers another text or a button.
+TEST_F(PanelButtonsTest, NoTextOrCountdownCoversAnotherTextOrAButton) {
+    for (const vp::SceneEntry& scene : vp::scenes().catalogue()) {
+        if (!vp::scenes().loadNow(scene.index)) continue;
+        vp::engine().frame(1.0 / 60);  // first frames: the screens fill their texts and locks
+        if (GlobalTimer* timer = GlobalTimer::Instance.get()) timer->koiBmathod();
+        std::vector<vp::SceneObject*> texts;
+        for (vp::Text* t : vp::engine().findObjectsOfType<vp::Text>())
+            if (drawn(t) && !t->text.empty()) texts.push_back(t->object());
+        std::vector<vp::SceneObject*> buttons;
+        for (vp::Button* b : vp::engine().findObjectsOfType<vp::Button>())
+            if (b->object()->activeInHierarchy()) buttons.push_back(b->object());
+        const auto related = [](vp::SceneObject* a, vp::SceneObject* b) {
+            return a == b || a->transform().isChildOf(&b->transform()) || b->transform().isChildOf(&a->transform());
+        };
+        for (size_t i = 0; i < texts.size(); ++i) {
+            for (size_t j = i + 1; j < texts.size(); ++j) {
+                if (related(texts[i], texts[j])) continue;
+                if (overlap(vp::UIRect::rectOf(texts[i]), vp::UIRect::rectOf(texts[j])))
+                    ADD_FAILURE() << "scene " << scene.index << ": " << texts[i]->path() << " covers " << texts[j]->path();
+            }
+        }
+        GlobalTimer* timer = GlobalTimer::Instance.get();
+        vp::SceneObject* countdown = timer && timer->TimerImage ? timer->TimerImage->object() : nullptr;
+        if (!countdown || !countdown->activeInHierarchy()) continue;
+        const vp::ScreenRect c = vp::UIRect::rectOf(countdown);
+        for (vp::SceneObject* b : buttons)
+            if (overlap(c, vp::UIRect::rectOf(b))) ADD_FAILURE() << "scene " << scene.index << ": the countdown covers " << b->path();
+        for (vp::SceneObject* t : texts)
+            if (!related(t, countdown) && overlap(c, vp::UIRect::rectOf(t)))
+                ADD_FAILURE() << "scene " << scene.index << ": the countdown covers " << t->path();
+    }
 }
 
 }  // namespace
