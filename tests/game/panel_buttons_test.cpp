@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,49 @@ TEST_F(PanelButtonsTest, EveryButtonTakesATapOverItsWholeRectangle) {
         }
     }
     EXPECT_GT(checked, 50) << "the scenes' buttons were found";
+}
+
+// The gap between two rectangles (0 when they touch or overlap), in screen pixels.
+float gapBetween(const vp::ScreenRect& a, const vp::ScreenRect& b) {
+    const float dx = std::max({0.0f, b.min.x - a.max.x, a.min.x - b.max.x});
+    const float dy = std::max({0.0f, b.min.y - a.max.y, a.min.y - b.max.y});
+    return std::max(dx, dy);
+}
+
+// The panel a UI object belongs to: its ancestor right under the canvas's object.
+vp::SceneObject* panelOf(vp::SceneObject* o) {
+    for (vp::Transform* t = &o->transform(); t && t->parent(); t = t->parent())
+        if (t->parent()->object()->getComponent<vp::Canvas>()) return t->object();
+    return o;
+}
+
+// Touch targets shown together on one panel keep 24 reference pixels apart, so a thumb hits the one it means.
+TEST_F(PanelButtonsTest, ButtonsShownTogetherStandAtLeast24ReferencePixelsApart) {
+    constexpr float kGap = 24.0f;
+    std::set<std::string> tooClose;
+    for (const vp::SceneEntry& scene : vp::scenes().catalogue()) {
+        if (!vp::scenes().loadNow(scene.index)) continue;
+        for (vp::Button* button : vp::engine().findObjectsOfType<vp::Button>(true)) {
+            vp::SceneObject* o = button->object();
+            const auto undo = showChain(o);
+            const vp::ScreenRect mine = vp::UIRect::rectOf(o);
+            const float scale = vp::Canvas::of(o) ? vp::Canvas::of(o)->scaleFactor() : 1.0f;
+            for (vp::Button* other : vp::engine().findObjectsOfType<vp::Button>()) {
+                vp::SceneObject* p = other->object();
+                if (p == o || p->transform().isChildOf(&o->transform()) || o->transform().isChildOf(&p->transform())) continue;
+                if (panelOf(p) != panelOf(o)) continue;
+                const float gap = gapBetween(mine, vp::UIRect::rectOf(p)) / scale;
+                if (gap < kGap - 0.5f) {
+                    std::string first = o->path(), second = p->path();
+                    if (second < first) std::swap(first, second);
+                    tooClose.insert("scene " + std::to_string(scene.index) + ": " + first + " and " + second + " stand " +
+                                    std::to_string(static_cast<int>(gap)) + " apart");
+                }
+            }
+            for (const auto& [obj, was] : undo) obj->setActive(was);
+        }
+    }
+    for (const std::string& pair : tooClose) ADD_FAILURE() << pair;
 }
 
 bool overlap(const vp::ScreenRect& a, const vp::ScreenRect& b) {
