@@ -1,4 +1,5 @@
-// Every button of every screen of the game takes a tap anywhere over its rectangle: each scene of
+// The screens' layouts at every shape the game runs at. Every button of every screen takes a tap
+// anywhere over its rectangle, stays on the screen and keeps clear of its neighbours: each scene of
 // the catalogue is loaded from content/ (scene 0 brings the persistent services), each button's
 // panel is shown, and a grid of points over the button must reach the button (or something of
 // its own inside it), not a sibling drawn over it or the panel behind it.
@@ -15,6 +16,7 @@
 #include "platform/scene/resources.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/sdk/services.h"
+#include "platform/input/input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 #include "shell/global_timer.h"
+#include "ui/drag_scroll.h"
 
 namespace vorthane {
 namespace {
@@ -39,6 +42,7 @@ protected:
         vp::log::setOutputEnabled(true);
     }
     static void clean() {
+        vp::input().setScreenSize(1280, 720);
         vp::engine().reset();
         vp::scenes().reset();
         vp::resources().clear();
@@ -46,6 +50,26 @@ protected:
         vp::sdk::resetAll();
     }
 };
+
+// The screens the game is laid out for: 16:9 at two sizes, a 19.5:9 phone, a 4:3 tablet, upright.
+struct Shape {
+    const char* name;
+    int w, h;
+};
+constexpr Shape kShapes[] = {
+    {"1280x720", 1280, 720}, {"1920x1080", 1920, 1080}, {"2340x1080", 2340, 1080}, {"1440x1080", 1440, 1080}, {"800x1280", 800, 1280},
+};
+
+std::string where(const Shape& shape, const vp::SceneEntry& scene) {
+    return std::string(shape.name) + " scene " + std::to_string(scene.index);
+}
+
+// Whether the object sits in a row that scrolls (its far cells are off screen by design).
+bool inScrolledRow(vp::SceneObject* o) {
+    for (vp::Transform* t = &o->transform(); t; t = t->parent())
+        if (t->object()->getComponent<DragScroll>()) return true;
+    return false;
+}
 
 // Shows `object` and every object above it, and hides the panels after its own on its canvas
 // (a screen shows one panel at a time over the HUD); returns what to put back, innermost first.
@@ -96,7 +120,9 @@ std::vector<std::string> missedPoints(vp::SceneObject* button) {
 
 TEST_F(PanelButtonsTest, EveryButtonTakesATapOverItsWholeRectangle) {
     int checked = 0;
+    for (const Shape& shape : kShapes)
     for (const vp::SceneEntry& scene : vp::scenes().catalogue()) {
+        vp::input().setScreenSize(shape.w, shape.h);
         if (!vp::scenes().loadNow(scene.index)) continue;  // the catalogue's unused slot
         for (vp::Button* button : vp::engine().findObjectsOfType<vp::Button>(true)) {
             vp::SceneObject* o = button->object();
@@ -104,7 +130,7 @@ TEST_F(PanelButtonsTest, EveryButtonTakesATapOverItsWholeRectangle) {
             if (o->activeInHierarchy() && vp::UIRect::rectOf(o).size().x > 0) {
                 ++checked;
                 for (const std::string& miss : missedPoints(o))
-                    ADD_FAILURE() << "scene " << scene.index << ": " << o->path() << " at " << miss;
+                    ADD_FAILURE() << where(shape, scene) << ": " << o->path() << " at " << miss;
             }
             for (const auto& [obj, was] : undo) obj->setActive(was);
         }
@@ -127,16 +153,22 @@ vp::SceneObject* panelOf(vp::SceneObject* o) {
 }
 
 // Touch targets shown together on one panel keep 24 reference pixels apart, so a thumb hits the one it means.
-TEST_F(PanelButtonsTest, ButtonsShownTogetherStandAtLeast24ReferencePixelsApart) {
+TEST_F(PanelButtonsTest, ButtonsStayOnScreenAndShownTogetherStandAtLeast24ReferencePixelsApart) {
     constexpr float kGap = 24.0f;
     std::set<std::string> tooClose;
+    for (const Shape& shape : kShapes)
     for (const vp::SceneEntry& scene : vp::scenes().catalogue()) {
+        vp::input().setScreenSize(shape.w, shape.h);
         if (!vp::scenes().loadNow(scene.index)) continue;
         for (vp::Button* button : vp::engine().findObjectsOfType<vp::Button>(true)) {
             vp::SceneObject* o = button->object();
             const auto undo = showChain(o);
             const vp::ScreenRect mine = vp::UIRect::rectOf(o);
             const float scale = vp::Canvas::of(o) ? vp::Canvas::of(o)->scaleFactor() : 1.0f;
+            const vp::Vec2 screen = vp::Canvas::screenSize();
+            if (o->activeInHierarchy() && !inScrolledRow(o) &&
+                (mine.min.x < -0.5f || mine.min.y < -0.5f || mine.max.x > screen.x + 0.5f || mine.max.y > screen.y + 0.5f))
+                tooClose.insert(where(shape, scene) + ": " + o->path() + " leaves the screen");
             for (vp::Button* other : vp::engine().findObjectsOfType<vp::Button>()) {
                 vp::SceneObject* p = other->object();
                 if (p == o || p->transform().isChildOf(&o->transform()) || o->transform().isChildOf(&p->transform())) continue;
@@ -145,7 +177,7 @@ TEST_F(PanelButtonsTest, ButtonsShownTogetherStandAtLeast24ReferencePixelsApart)
                 if (gap < kGap - 0.5f) {
                     std::string first = o->path(), second = p->path();
                     if (second < first) std::swap(first, second);
-                    tooClose.insert("scene " + std::to_string(scene.index) + ": " + first + " and " + second + " stand " +
+                    tooClose.insert(where(shape, scene) + ": " + first + " and " + second + " stand " +
                                     std::to_string(static_cast<int>(gap)) + " apart");
                 }
             }
@@ -167,7 +199,9 @@ bool drawn(const vp::UIElement* e) {
 // The texts on each screen as it first shows, and the secret-mode countdown once it has moved to
 // the screen's place: none covers another text or a button.
 TEST_F(PanelButtonsTest, NoTextOrCountdownCoversAnotherTextOrAButton) {
+    for (const Shape& shape : kShapes)
     for (const vp::SceneEntry& scene : vp::scenes().catalogue()) {
+        vp::input().setScreenSize(shape.w, shape.h);
         if (!vp::scenes().loadNow(scene.index)) continue;
         vp::engine().frame(1.0 / 60);  // first frames: the screens fill their texts and locks
         if (GlobalTimer* timer = GlobalTimer::Instance.get()) timer->koiBmathod();
@@ -184,7 +218,7 @@ TEST_F(PanelButtonsTest, NoTextOrCountdownCoversAnotherTextOrAButton) {
             for (size_t j = i + 1; j < texts.size(); ++j) {
                 if (related(texts[i], texts[j])) continue;
                 if (overlap(vp::UIRect::rectOf(texts[i]), vp::UIRect::rectOf(texts[j])))
-                    ADD_FAILURE() << "scene " << scene.index << ": " << texts[i]->path() << " covers " << texts[j]->path();
+                    ADD_FAILURE() << where(shape, scene) << ": " << texts[i]->path() << " covers " << texts[j]->path();
             }
         }
         GlobalTimer* timer = GlobalTimer::Instance.get();
@@ -192,10 +226,10 @@ TEST_F(PanelButtonsTest, NoTextOrCountdownCoversAnotherTextOrAButton) {
         if (!countdown || !countdown->activeInHierarchy()) continue;
         const vp::ScreenRect c = vp::UIRect::rectOf(countdown);
         for (vp::SceneObject* b : buttons)
-            if (overlap(c, vp::UIRect::rectOf(b))) ADD_FAILURE() << "scene " << scene.index << ": the countdown covers " << b->path();
+            if (overlap(c, vp::UIRect::rectOf(b))) ADD_FAILURE() << where(shape, scene) << ": the countdown covers " << b->path();
         for (vp::SceneObject* t : texts)
             if (!related(t, countdown) && overlap(c, vp::UIRect::rectOf(t)))
-                ADD_FAILURE() << "scene " << scene.index << ": the countdown covers " << t->path();
+                ADD_FAILURE() << where(shape, scene) << ": the countdown covers " << t->path();
     }
 }
 
