@@ -17,6 +17,7 @@
 #include "shell/progress_keys.h"
 #include "shell/sound_manager.h"
 #include "story/doors/door_handler.h"
+#include "story/level/level_end_moment.h"
 #include "story/level/ui_manager.h"
 
 namespace vorthane {
@@ -290,11 +291,16 @@ void GameManager::levelComplete() {
     auto& store = vp::prefs();
     const int unlocked = store.getInt(keys::kLevels);
     if (unlocked == dummyLevelNum && unlocked <= 8) store.setInt(keys::kLevels, unlocked + 1);
-    store.setInt(keys::kCash, store.getInt(keys::kCash) + kCompletionCash);
+    const int cashBefore = store.getInt(keys::kCash);
+    store.setInt(keys::kCash, cashBefore + kCompletionCash);
     UIManager* ui = hud("level-end totals");
     if (ui) ui->setLevelEndCash(std::to_string(store.getInt(keys::kCash)));
-    store.setInt(keys::kExp, store.getInt(keys::kExp) + currentLevel().experience);
+    const int expBefore = store.getInt(keys::kExp);
+    store.setInt(keys::kExp, expBefore + currentLevel().experience);
     if (ui) ui->setLevelEndExp(std::to_string(store.getInt(keys::kExp)));
+    // The seconds before the panel are the win moment, where the scene has a stage for it.
+    if (LevelEndMoment* moment = LevelEndMoment::Instance.get())
+        moment->play(_player.get(), cashBefore, store.getInt(keys::kCash), expBefore, store.getInt(keys::kExp));
     playClip(&SoundManager::LevelComplete, "LevelComplete");
     invoke("activeRewardedInterstitial", kOfferDelay);
     logEvent("CompleteLevel" + std::to_string(LevelSelection::levelNumber));
