@@ -41,11 +41,7 @@ void RewardedVideoEnable::onEnable() {
 void RewardedVideoEnable::GiveReward() {
     GameManager* gm = GameManager::Instance.get();
     UIManager* ui = UIManager::Instance.get();
-    if (gm && gm->gamePlayTimer <= 0) {
-        gm->gamePlayTimer = kExtraTime;
-        gm->cancelInvoke("checkTimer");
-        gm->invokeRepeating("checkTimer", 0, 1);
-    }
+    if (gm && gm->gamePlayTimer <= 0) gm->addCountdownTime(kExtraTime);
     if (vp::ThirdPersonPlayer* player = vp::ThirdPersonPlayer::Instance.get()) {
         if (player->health() <= 0) {
             if (ui) ui->activatingAlarmImageEffect(false);

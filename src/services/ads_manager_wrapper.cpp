@@ -21,8 +21,12 @@ constexpr double kLoadSpacing = 0.2;        // game seconds between the start-up
 constexpr const char* kConsentAdapter = "HouseAds";
 constexpr int kScreenRefreshRate = 60;
 
+// Shows a notice over whatever asked for it: last among its siblings, so drawn on top of the
+// offer panels that share its canvas.
 void showPanel(const vp::Ref<vp::SceneObject>& panel) {
-    if (panel) panel->setActive(true);
+    if (!panel) return;
+    panel->transform().setAsLastSibling();
+    panel->setActive(true);
 }
 
 // Opens a panel behaviour's object (logged when the panel is not configured).

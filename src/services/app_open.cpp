@@ -32,7 +32,10 @@ void AppOpen::ShowAd() {
     if (isLoaded()) {
         if (AdsManagerWrapper* m = manager()) {
             m->HideBanner();
-            if (m->AdsNotifierPanel) m->AdsNotifierPanel->setActive(true);
+            if (vp::SceneObject* notice = m->AdsNotifierPanel.get()) {
+                notice->transform().setAsLastSibling();  // over whatever panel is open
+                notice->setActive(true);
+            }
         }
         invoke("showLoadedAd", kShowDelay);
     }

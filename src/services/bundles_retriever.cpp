@@ -116,7 +116,9 @@ vp::Routine BundlesRetriever::retrieval() {
 }
 
 void BundlesRetriever::ShowError() {
-    if (ErrorObject) ErrorObject->setActive(true);
+    if (!ErrorObject) return;
+    ErrorObject->transform().setAsLastSibling();  // over whatever panel asked for it
+    ErrorObject->setActive(true);
 }
 
 void BundlesRetriever::DownloadReources(std::function<void()> action) {

@@ -63,9 +63,12 @@ void GlobalTimer::update() {
 void GlobalTimer::countDown() {
     vp::PrefsStore& store = vp::prefs();
     currentGlobalTimer -= static_cast<float>(vp::engine().time().deltaTime);
+    // Run out while the secret mode must wait: it stays at 0 and opens once released.
+    if (currentGlobalTimer <= 0 && unlockHeld()) currentGlobalTimer = 0;
     store.setFloat(keys::kGlobalTimerPefs, currentGlobalTimer);
     if (TimerText) TimerText->setText(countdownText(currentGlobalTimer));
     if (currentGlobalTimer > 0) return;
+    if (unlockHeld()) return;
     // Out of time: silence every source for the rest of the run and open the secret mode.
     for (vp::AudioSource* source : vp::engine().findObjectsOfType<vp::AudioSource>(true)) source->setEnabled(false);
     startRoutine(unlockRoutine(), "unlockRoutine");
@@ -74,6 +77,13 @@ void GlobalTimer::countDown() {
     if (TimerImage) setShown(TimerImage->object(), false);
     IsTimerStop = true;
     store.setFloat(keys::kGlobalTimerPefs, maxGlobalTimer);
+}
+
+void GlobalTimer::holdUnlock() { ++unlockHolds_; }
+
+void GlobalTimer::releaseUnlock() {
+    if (unlockHolds_ > 0) --unlockHolds_;
+    else vp::log::error("GlobalTimer: released a secret-mode hold that was never taken");
 }
 
 void GlobalTimer::onDestroy() {

@@ -92,6 +92,13 @@ public:
     void koiBmathod();
     // The 3-2-1 count in real time, then LoadSecretMode.
     vp::Routine unlockRoutine();
+    // Holds the secret-mode opening back (the countdown stops at 00:00) until every hold is
+    // released: a story level's end keeps its panel up until the player leaves the level.
+    void holdUnlock();
+    // Releases one hold; the last release lets a run-out countdown open the secret mode.
+    void releaseUnlock();
+    // Whether something holds the opening back.
+    bool unlockHeld() const { return unlockHolds_ > 0; }
 
 private:
     void startLoad(int index);
@@ -99,6 +106,7 @@ private:
     void countDown();
     bool duplicate_ = false;
     int listener_ = 0;
+    int unlockHolds_ = 0;
 };
 
 }  // namespace vorthane

@@ -28,9 +28,9 @@ void Loading::update() {
         const float dt = static_cast<float>(vp::engine().time().deltaTime);
         tempDelayTimer += dt;
         if (loadingFiller) {
-            // The bar slides in to its place: on a canvas its rectangle is what is drawn, so its
-            // anchored position moves; elsewhere its transform.
             const float step = std::min(1.0f, std::max(0.0f, dt * 1.5f));
+            // A UI filler's local position is its anchored position: that is what places it on
+            // the screen (its transform's position does not move the picture).
             if (vp::UIRect* rect = loadingFiller->object()->getComponent<vp::UIRect>()) {
                 const float x = rect->anchoredPosition.x;
                 rect->anchoredPosition = {x + (0 - x) * step, 0};

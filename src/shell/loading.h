@@ -20,7 +20,8 @@ public:
 
     // Fill 0, both players stopped, and the load started unless there is a delay.
     void onEnable() override;
-    // During the delay: counts time and slides the filler toward x = 0; then starts the load.
+    // During the delay: counts time and slides the filler toward x = 0 (a UI filler by its
+    // anchored position); then starts the load.
     void update() override;
 
     // Loads the next scene index asynchronously and waits for it.

@@ -176,6 +176,7 @@ TEST_F(RewardPanelsTest, TheSecondChanceRestoresOnlyWhatRanOut) {
         vp::SceneObject* player = find("Player");
         player->addComponent<vp::CharacterController>();
         auto* prisoner = player->addComponent<vp::ThirdPersonPlayer>();
+        prisoner->maxHealth = 300;  // as the Prisoner template has it: the second chance fills it
         frames(1);
         prisoner->setHealth(c.health);
         gm->gamePlayTimer = c.timeLeft;
@@ -194,7 +195,7 @@ TEST_F(RewardPanelsTest, TheSecondChanceRestoresOnlyWhatRanOut) {
         EXPECT_EQ(gm->gamePlayTimer, c.timeAfter);
         EXPECT_EQ(gm->isInvoking("checkTimer"), c.timeLeft <= 0);
         EXPECT_EQ(prisoner->isDead(), false);
-        EXPECT_EQ(prisoner->health() > c.health, c.revived);
+        EXPECT_EQ(prisoner->health(), c.revived ? 300 : c.health);
         const bool unlocked = !find("LevelRoot/L2/DoorB")->getComponent<DoorHandler>()->islocked;
         EXPECT_EQ(unlocked, c.revived) << "reviving opens the doors";
         EXPECT_EQ(find("Canvas/Hud/Alarm")->activeSelf(), !c.revived) << "and silences the alarm";

@@ -199,6 +199,30 @@ TEST_F(AdsTest, FailedLoadsTryEveryIdentifierThenGoIdle) {
     EXPECT_EQ(inter.AdCount, 0);
 }
 
+TEST_F(AdsTest, AFailedBannerLoadTriesTheNextUnitIdentifier) {
+    struct Case {
+        AdFormat format;
+        const char* secondUnit;
+    };
+    for (const Case& c : {Case{AdFormat::Banner, "banner-unit-1"}, Case{AdFormat::RectBanner, "rectBanner-unit-1"}}) {
+        SCOPED_TRACE(c.secondUnit);
+        TearDown();
+        SetUp();
+        makeReady();
+        const int before = network().loadCount(c.format);
+        network().setFill(c.format, false);  // the first unit's load fails after the latency
+        if (c.format == AdFormat::Banner) ads->ShowBanner(vorthane::kBannerTop, vorthane::kSmartBanner);
+        else ads->ShowRectBanner(vorthane::kBannerBottomLeft, vorthane::kMediumRectangle);
+        runSeconds(network().latency() + 0.2);
+        network().setFill(c.format, true);  // the second one's, under way by now, fills
+        runSeconds(network().latency());
+        EXPECT_EQ(network().loadCount(c.format) - before, 2);
+        auto banner = network().visibleBanner(c.format);
+        ASSERT_TRUE(banner);
+        EXPECT_EQ(banner->unitId(), c.secondUnit);
+    }
+}
+
 TEST_F(AdsTest, BannerRequestedBeforeReadyStaysShownUntilHidden) {
     ads->ShowBanner(vorthane::kBannerBottom, vorthane::kSmartBanner);
     EXPECT_TRUE(ads->IsBannerShown);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
@@ -23,12 +24,14 @@
 #include "platform/sdk/browser.h"
 #include "platform/sdk/remote_config.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 #include "services/remote_values.h"
 #include "shell/constant_values.h"
 #include "shell/global_timer.h"
+#include "shell/loading.h"
 #include "shell/logo_typing.h"
 #include "shell/mode_selection_script.h"
 #include "shell/progress_keys.h"
@@ -264,6 +267,140 @@ TEST_F(GlobalTimerTest, SecondGlobalTimerDestroysItself) {
     EXPECT_FALSE(secondObject) << "the copy is gone";
     EXPECT_EQ(GlobalTimer::Instance.get(), first);
     EXPECT_FLOAT_EQ(first->currentGlobalTimer, 100 - 2 * kDt);
+}
+
+TEST_F(GlobalTimerTest, TheLoaderFillFollowsTheLoadsProgressExactly) {
+    GlobalTimer* timer = makeTimer(100);
+    frames(1);
+    timer->RestartGame();  // the secret-mode index, scene 1 of the fixtures
+    EXPECT_TRUE(timer->loadingScreen->activeSelf());
+    // The filler takes the progress in the frame's update; the load advances at its end.
+    std::vector<float> seen;
+    for (int i = 0; i < 30 && vp::scenes().activeIndex() != 1; ++i) {
+        ASSERT_TRUE(timer->LoaderSync);
+        const float progress = timer->LoaderSync->progress;
+        frames(1);
+        if (vp::scenes().activeIndex() == 1) break;
+        EXPECT_FLOAT_EQ(timer->LoadingFiller->fill(), progress) << "frame " << i;
+        seen.push_back(timer->LoadingFiller->fill());
+    }
+    ASSERT_EQ(vp::scenes().activeIndex(), 1);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_GE(seen.size(), 2u);
+    EXPECT_GT(seen.back(), seen.front()) << "the fill grew with the load";
+    EXPECT_FALSE(timer->loadingScreen->activeSelf());
+    EXPECT_EQ(timer->LoadingFiller->fill(), 0);
+}
+
+TEST_F(GlobalTimerTest, ARefusedLoadTakesTheLoadingPanelDown) {
+    for (int bad : {2, 3}) {  // malformed, and a file that is not there
+        SCOPED_TRACE(bad);
+        vp::engine().reset();
+        GlobalTimer* timer = makeTimer(100);
+        frames(1);
+        timer->secretModeIndex = bad;
+        timer->RestartGame();
+        ASSERT_TRUE(timer->loadingScreen->activeSelf());
+        frames(10);
+        EXPECT_FALSE(timer->loadingScreen->activeSelf());
+        EXPECT_FALSE(timer->LoaderSync);
+        EXPECT_EQ(timer->LoadingFiller->fill(), 0);
+        EXPECT_EQ(vp::engine().time().timeScale, 1);
+    }
+}
+
+TEST_F(GlobalTimerTest, TheCountdownGoesOnThroughLaterScenes) {
+    ASSERT_TRUE(vp::scenes().loadNow(0));
+    GlobalTimer* timer = makeTimer(100);
+    frames(64);
+    EXPECT_FLOAT_EQ(timer->currentGlobalTimer, 99);
+    for (int scene : {1, 0}) {
+        vp::scenes().requestLoad(scene);
+        frames(1);
+        ASSERT_EQ(vp::scenes().activeIndex(), scene);
+    }
+    ASSERT_EQ(GlobalTimer::Instance.get(), timer) << "it stays across the loads";
+    frames(62);
+    EXPECT_FLOAT_EQ(timer->currentGlobalTimer, 98);
+    EXPECT_FLOAT_EQ(vp::prefs().getFloat(keys::kGlobalTimerPefs), 98);
+    EXPECT_EQ(timer->TimerText->text, "01:38");
+}
+
+TEST_F(GlobalTimerTest, TheMainGameLoadTakesTheStoryLevelOnlyAfterTheCutScene) {
+    struct Case {
+        int cutScenePlayed;  // -1: the key was never written
+        int scene;
+    };
+    for (const Case& c : {Case{-1, 4}, Case{0, 4}, Case{1, 5}, Case{2, 4}}) {
+        SCOPED_TRACE(c.cutScenePlayed);
+        vp::engine().reset();
+        vp::prefs().deleteAll();
+        if (c.cutScenePlayed >= 0) vp::prefs().setInt(keys::kFirstTimeCutScenePlayed, c.cutScenePlayed);
+        GlobalTimer* timer = makeTimer(100);
+        timer->LoadMainGamePlay();
+        EXPECT_EQ(timer->gamePlayIndex, c.scene);
+        ASSERT_TRUE(timer->LoaderSync);
+        EXPECT_EQ(timer->LoaderSync->index, c.scene);
+        EXPECT_TRUE(timer->loadingScreen->activeSelf());
+    }
+}
+
+TEST_F(GlobalTimerTest, AHeldCountdownWaitsAtZeroAndOpensTheSecretModeOnceReleased) {
+    GlobalTimer* timer = makeTimer(0.5f);
+    timer->holdUnlock();
+    timer->holdUnlock();
+    frames(64);
+    EXPECT_EQ(timer->currentGlobalTimer, 0);
+    EXPECT_EQ(timer->TimerText->text, "00:00");
+    EXPECT_FALSE(timer->modeUnlockedScreen->activeSelf());
+    EXPECT_EQ(vp::prefs().getInt(keys::kSecretModeUnlocked), 0);
+    EXPECT_EQ(vp::engine().time().timeScale, 1);
+    timer->releaseUnlock();
+    frames(4);
+    EXPECT_FALSE(timer->modeUnlockedScreen->activeSelf()) << "one hold is still taken";
+    timer->releaseUnlock();
+    frames(1);
+    EXPECT_TRUE(timer->modeUnlockedScreen->activeSelf());
+    EXPECT_EQ(vp::prefs().getInt(keys::kSecretModeUnlocked), 1);
+    EXPECT_EQ(vp::engine().time().timeScale, 0);
+}
+
+// --- Loading screen ---
+
+TEST_F(ShellTest, TheLoadingBarSlidesIntoItsTrackOnScreenThenTheNextSceneLoads) {
+    useContent(VORTHANE_FIXTURES_DIR "/content");
+    ASSERT_TRUE(vp::scenes().loadNow(0));
+    vp::SceneObject* canvas = vp::engine().createObject("Canvas");
+    canvas->addComponent<vp::Canvas>();
+    vp::SceneObject* track = vp::engine().createObject("Bar", canvas);
+    track->addComponent<vp::UIRect>()->sizeDelta = {1100, 48};
+    vp::SceneObject* filler = vp::engine().createObject("LoadingFiller", track);
+    auto* fillRect = filler->addComponent<vp::UIRect>();
+    fillRect->sizeDelta = {1100, 48};
+    fillRect->anchoredPosition = {-1100, 0};
+    vp::SceneObject* screen = vp::engine().createObject("Loading", canvas, false);
+    auto* loading = screen->addComponent<Loading>();
+    loading->loadingFiller = filler->addComponent<vp::Image>();
+    loading->tempDelay = true;
+    loading->TimeDelay = 0.5f;
+    screen->setActive(true);
+
+    const float trackLeft = vp::UIRect::rectOf(track).min.x;
+    float expected = -1100;
+    float lastLeft = vp::UIRect::rectOf(filler).min.x;
+    for (int i = 0; i < 31; ++i) {
+        frames(1);
+        expected += (0 - expected) * static_cast<float>(kDt * 1.5);
+        EXPECT_FLOAT_EQ(fillRect->anchoredPosition.x, expected) << "frame " << i;
+        const float left = vp::UIRect::rectOf(filler).min.x;
+        EXPECT_GT(left, lastLeft) << "the bar on the screen moves, frame " << i;
+        lastLeft = left;
+    }
+    EXPECT_LT(lastLeft, trackLeft) << "not home yet";
+    EXPECT_NE(vp::scenes().activeIndex(), 1);
+    frames(1);  // the delay is over: the next scene loads
+    for (int i = 0; i < 30 && vp::scenes().activeIndex() != 1; ++i) frames(1);
+    EXPECT_EQ(vp::scenes().activeIndex(), 1);
 }
 
 // --- Mode selection ---

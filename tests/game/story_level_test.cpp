@@ -13,6 +13,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "platform/sdk/ad_network.h"
+#include "services/ads_manager_wrapper.h"
 #include "shell/events_handler.h"
 #include "story/doors/door_handler.h"
 #include "story/level/combo_gauge_refill.h"
@@ -51,6 +53,27 @@ TEST_F(StoryLevelTest, LevelStartShowsItsContentPlacesThePlayerAndFillsTheObject
     EXPECT_FALSE(vp::prefs().hasKey("Weapon"));
     EXPECT_FALSE(gm->isInvoking("checkTimer")) << "the countdown waits for the objective's OK";
     EXPECT_EQ(gm->nightVisionFX.get(), find("Main Camera")->getComponent<vp::ImageFilter>());
+}
+
+TEST_F(StoryLevelTest, AddedTimeRestartsARunOutCountdownAndNonsenseIsRefused) {
+    openLevel(3);
+    ui->btnEvents("ObjectiveOk");
+    seconds(6.5);
+    ASSERT_TRUE(panelShown(6));
+    ASSERT_FALSE(gm->countdownRunning());
+    for (const float nonsense : {-5.0f, NAN, INFINITY}) {
+        gm->addCountdownTime(nonsense);
+        EXPECT_EQ(gm->gamePlayTimer, 0) << nonsense;
+        EXPECT_FALSE(gm->countdownRunning()) << nonsense;
+    }
+    gm->addCountdownTime(30);
+    EXPECT_TRUE(gm->countdownRunning());
+    frames(1);
+    EXPECT_EQ(gm->gamePlayTimer, 29) << "the first tick comes at once";
+    gm->addCountdownTime(10);
+    frames(1);
+    EXPECT_EQ(gm->gamePlayTimer, 38) << "time adds to what is left, and one countdown runs";
+    EXPECT_EQ(gm->invokeCount("checkTimer"), 1);
 }
 
 TEST_F(StoryLevelTest, DarkLevelsDimTheSharedMaterials) {
@@ -214,6 +237,39 @@ TEST_F(StoryLevelTest, AnEndedLevelStaysEndedThroughALaterEndAndAPausedResume) {
         EXPECT_EQ(played("success"), completeFirst ? 1 : 0);
         EXPECT_EQ(vp::prefs().getInt("Cash"), completeFirst ? 200 : 0);
     }
+}
+
+TEST_F(StoryLevelTest, TheCashOfferComesOneSecondAfterCompletionAndTheRectangleBannerAtTheLeftWithThePanel) {
+    openLevel(3);
+    vp::SceneObject* services = vp::resources().loadTemplate("Services");
+    ASSERT_NE(services, nullptr);
+    vp::engine().instantiate(*services);
+    AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get();
+    ASSERT_NE(ads, nullptr);
+    ads->initialize(true);
+    seconds(2.5);
+    ASSERT_TRUE(ads->InitSucceded);
+    vp::SceneObject* offer = find("Services/ServicesCanvas/RewardPanel");
+    ASSERT_NE(offer, nullptr);
+    const int rectLoads = vp::sdk::adNetwork().loadCount(vp::sdk::AdFormat::RectBanner);
+
+    ui->btnEvents("ObjectiveOk");
+    gm->checkTask();
+    frames(49);  // 0.98 s
+    EXPECT_FALSE(offer->activeSelf());
+    frames(2);
+    EXPECT_TRUE(offer->activeSelf()) << "the offer 1 s after completion";
+    frames(148);  // 3.98 s
+    EXPECT_EQ(vp::sdk::adNetwork().loadCount(vp::sdk::AdFormat::RectBanner), rectLoads);
+    EXPECT_FALSE(panelShown(2));
+    frames(2);
+    EXPECT_TRUE(panelShown(2));
+    EXPECT_EQ(vp::sdk::adNetwork().loadCount(vp::sdk::AdFormat::RectBanner), rectLoads + 1);
+    seconds(vp::sdk::adNetwork().latency() + 0.1);
+    auto rect = vp::sdk::adNetwork().visibleBanner(vp::sdk::AdFormat::RectBanner);
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(rect->position(), kBannerBottomLeft);
+    EXPECT_EQ(rect->size(), kMediumRectangle);
 }
 
 TEST_F(StoryLevelTest, FailureShowsTheFailedPanelOverTheHudAndHidesTheObjective) {

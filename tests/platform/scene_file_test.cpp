@@ -392,5 +392,62 @@ TEST_F(SceneFileTest, LastRequestOfAFrameWinsAndAsyncLoadsReportProgress) {
     engine().removeSystem("scenes");
 }
 
+TEST_F(SceneFileTest, AComponentWrittenDisabledStartsDisabledAndIsNotEnabledByTheLoad) {
+    struct Case {
+        const char* enabled;  // the file's "enabled" entry, or none
+        bool expected;
+    };
+    for (const Case& c : {Case{nullptr, true}, Case{"true", true}, Case{"false", false}}) {
+        SCOPED_TRACE(c.enabled ? c.enabled : "not written");
+        engine().reset();
+        SceneProbe::trace.clear();
+        const std::string entry = c.enabled ? std::string(R"(, "enabled": )") + c.enabled : "";
+        SceneError error;
+        ASSERT_TRUE(build(R"({"objects": [{"name": "Probe", "components": [{"type": "SceneProbe")" + entry +
+                              R"(, "fields": {"label": "p"}}]}]})",
+                          error))
+            << error.text();
+        auto* p = engine().find("Probe")->getComponent<SceneProbe>();
+        EXPECT_EQ(p->enabled(), c.expected);
+        engine().frame(1.0 / 60);
+        EXPECT_EQ(p->enabled(), c.expected) << "a frame does not switch it on";
+    }
+}
+
+TEST_F(SceneFileTest, ARequestOfALaterFrameOverridesARunningAsyncLoad) {
+    ASSERT_TRUE(scenes().loadNow(0));
+    engine().addSystem(Phase::EndOfFrame, "scenes", [] { scenes().endOfFrame(); });
+    auto running = scenes().loadAsync(1);
+    engine().frame(1.0 / 60);
+    ASSERT_FALSE(running->isDone);
+    SceneObject* before = engine().find("Manager");
+    scenes().requestLoad(0);
+    engine().frame(1.0 / 60);
+    EXPECT_TRUE(running->superseded);
+    EXPECT_EQ(scenes().activeIndex(), 0);
+    EXPECT_NE(engine().find("Manager"), before) << "scene 0 was loaded again";
+    for (int i = 0; i < 20; ++i) engine().frame(1.0 / 60);
+    EXPECT_EQ(scenes().activeIndex(), 0) << "the overridden load never lands";
+    EXPECT_FALSE(running->isDone);
+    EXPECT_FALSE(scenes().loading());
+    engine().removeSystem("scenes");
+}
+
+TEST_F(SceneFileTest, AnAsyncLoadOfARefusedSceneEndsFailedAndLeavesTheRunningScene) {
+    ASSERT_TRUE(scenes().loadNow(0));
+    engine().addSystem(Phase::EndOfFrame, "scenes", [] { scenes().endOfFrame(); });
+    for (int bad : {2, 3}) {  // malformed, and a file that is not there
+        SCOPED_TRACE(bad);
+        auto load = scenes().loadAsync(bad);
+        for (int i = 0; i < 20 && !load->failed; ++i) engine().frame(1.0 / 60);
+        EXPECT_TRUE(load->failed);
+        EXPECT_FALSE(load->isDone);
+        EXPECT_FALSE(scenes().loading());
+        EXPECT_EQ(scenes().activeIndex(), 0);
+        EXPECT_NE(engine().find("Manager"), nullptr);
+    }
+    engine().removeSystem("scenes");
+}
+
 }  // namespace
 }  // namespace vp

@@ -63,11 +63,28 @@ TEST_F(UiLayoutTest, ScaleFollowsTheScreenByTheMatchFactor) {
         {1080, 1080, 0.5f, 0.75f},       // 0.5625 wide, 1 high: blended in log space
         {1080, 1080, 7.0f, 1.0f},        // a match past 1 counts as 1
     };
+    canvas->scaleMode = CanvasScaleMode::ScaleWithScreenSize;
     for (const Case& c : cases) {
         input().setScreenSize(c.w, c.h);
         canvas->matchWidthOrHeight = c.match;
         EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4f) << c.w << "x" << c.h << " match " << c.match;
     }
+    // Fitting the screen: the 1920x1080 reference fits inside whatever the shape, the match
+    // factor aside.
+    canvas->scaleMode = CanvasScaleMode::FitScreen;
+    canvas->matchWidthOrHeight = 1;
+    const Case fits[] = {
+        {1920, 1080, 0, 1.0f},
+        {3840, 1080, 0, 1.0f},         // 32:9: the height decides
+        {1440, 1080, 0, 0.75f},        // 4:3: the width decides
+        {2340, 1080, 0, 1.0f},         // a 19.5:9 phone
+        {800, 1280, 0, 800.0f / 1920},  // upright
+    };
+    for (const Case& c : fits) {
+        input().setScreenSize(c.w, c.h);
+        EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4f) << c.w << "x" << c.h << " fitted";
+    }
+    canvas->scaleMode = CanvasScaleMode::ScaleWithScreenSize;
     // A canvas inside another scales as its root does; constant pixel size ignores the screen.
     input().setScreenSize(1280, 720);
     canvas->matchWidthOrHeight = 0.5f;

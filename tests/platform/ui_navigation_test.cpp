@@ -172,7 +172,7 @@ TEST_F(UiNavigationTest, AHeldDirectionRepeatsAfterADelayAndTheStickNavigatesToo
 TEST_F(UiNavigationTest, ASelectedSliderTakesMovesAlongItsDirection) {
     SceneObject* o = engine().createObject("Volume", canvas);
     UIRect* r = o->addComponent<UIRect>();
-    r->anchoredPosition = {0, 400};
+    r->anchoredPosition = {300, 400};  // over B, clear of A
     r->sizeDelta = {400, 60};
     o->addComponent<Image>();
     Slider* s = o->addComponent<Slider>();
@@ -184,8 +184,8 @@ TEST_F(UiNavigationTest, ASelectedSliderTakesMovesAlongItsDirection) {
     key(Key::LeftArrow);
     EXPECT_FLOAT_EQ(s->value, 1);
     EXPECT_EQ(selectedName(), "Volume");
-    key(Key::DownArrow);  // across its direction: the selection moves on
-    EXPECT_TRUE(selectedName() == "A" || selectedName() == "B") << selectedName();
+    key(Key::DownArrow);  // across its direction: the selection moves on, to the nearer button
+    EXPECT_EQ(selectedName(), "B");
 }
 
 TEST_F(UiNavigationTest, PressingSelectsAndPressingNothingClearsTheSelection) {

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/engine.h"
@@ -259,8 +260,8 @@ TEST_F(WindowDrawListTest, CanvasesScaleToTheWindowSize) {
     };
     for (Case c : {Case{1280, 720}, Case{1920, 1080}, Case{3840, 2160}, Case{2400, 1080}, Case{1024, 768}}) {
         input().setScreenSize(c.w, c.h);
-        // Matching width and height halfway, logarithmically.
-        float scale = std::sqrt(c.w / 1920.0f * (c.h / 1080.0f));
+        // The 1920x1080 reference fitted inside the window.
+        float scale = std::min(c.w / 1920.0f, c.h / 1080.0f);
         auto list = window::buildUiDrawList();
         ASSERT_EQ(list.size(), 3u) << c.w << "x" << c.h;
         const UiDrawItem& box = list[0];

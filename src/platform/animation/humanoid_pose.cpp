@@ -382,6 +382,19 @@ void defend(Builder& b, float seconds) {
     b.p.hipsOffset.y -= 0.05f + 0.01f * sway;
 }
 
+// Both fists up in a V, chest out, a small bounce on the toes.
+void victory(Builder& b, float seconds) {
+    const float bounce = 0.5f + 0.5f * std::sin(kTau * seconds / 0.8f);
+    for (int s : {-1, 1}) {
+        b.armOut(s, 150 + 6 * bounce);
+        b.armForward(s, 12);
+        b.elbow(s, 18);
+    }
+    b.lean(J::Spine, -6);
+    b.lean(J::Head, -12);
+    b.p.hipsOffset.y += 0.03f * bounce;
+}
+
 }  // namespace
 
 const char* HumanoidPose::jointPath(HumanoidJoint joint) {
@@ -412,6 +425,7 @@ HumanoidPose::Pose HumanoidPose::poseFor(const std::string& state, float normali
     else if (state == "StandUp") standUp(b, t, fromFront);
     else if (state == "Defend") defend(b, seconds);
     else if (state == "Death") death(b, t);
+    else if (state == "Win") victory(b, seconds);
     else locomotion(b, seconds, std::max(0.0f, speed), phase);  // Idle, Walk, Run and any other state
     return b.p;
 }

@@ -51,6 +51,10 @@ struct PackRequest::Work {
     std::ofstream out;
     uint64_t copied = 0;
     uint64_t total = 0;
+    // A data folder that cannot be written: the local pack is handed over from memory, not kept.
+    bool inMemory = false;
+    std::string memory;
+    std::shared_ptr<ContentPack> ready;
 };
 
 AssetDelivery::AssetDelivery() = default;
@@ -173,8 +177,10 @@ void AssetDelivery::step(PackRequest& r) {
         }
         w.out.open(w.part, std::ios::binary | std::ios::trunc);
         if (!w.out) {
-            fail(kStorageError, "cannot write " + w.part.string());
-            return;
+            log::info("Content pack " + r.name_ + ": " + packFolder().string() +
+                      " cannot be written; the pack is used from its source without being kept");
+            w.inMemory = true;
+            w.memory.reserve(static_cast<size_t>(w.total));
         }
         w.phase = Phase::Copying;
         return;
@@ -187,15 +193,28 @@ void AssetDelivery::step(PackRequest& r) {
         const uint64_t chunk = std::max<uint64_t>(1, (w.total + kLocalSteps - 1) / kLocalSteps);
         std::string buffer(static_cast<size_t>(std::min(chunk, w.total - w.copied)), '\0');
         w.source.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        w.out.write(buffer.data(), w.source.gcount());
+        if (w.inMemory) w.memory.append(buffer.data(), static_cast<size_t>(w.source.gcount()));
+        else w.out.write(buffer.data(), w.source.gcount());
         w.copied += static_cast<uint64_t>(w.source.gcount());
-        if (!w.out) {
+        if (!w.inMemory && !w.out) {
             fail(kStorageError, "cannot write " + w.part.string());
             return;
         }
         r.progress_ = w.total ? static_cast<double>(w.copied) / static_cast<double>(w.total) : 1.0;
         if (w.copied >= w.total || w.source.eof()) {
             w.source.close();
+            if (w.inMemory) {
+                std::string why;
+                w.ready = ContentPack::fromBytes(std::move(w.memory), why);
+                if (!w.ready) {
+                    fail(kPackDamaged, why);
+                    return;
+                }
+                r.progress_ = 1;
+                r.status_ = PackStatus::Available;
+                w.phase = Phase::Available;
+                return;
+            }
             w.out.close();
             if (!w.out) {
                 fail(kStorageError, "cannot write " + w.part.string());
@@ -227,7 +246,7 @@ void AssetDelivery::step(PackRequest& r) {
         return;
     case Phase::Loading: {
         std::string why;
-        std::shared_ptr<ContentPack> pack = ContentPack::open(w.cached.string(), why);
+        std::shared_ptr<ContentPack> pack = w.ready ? w.ready : ContentPack::open(w.cached.string(), why);
         if (!pack) {
             fail(kPackDamaged, why);
             return;

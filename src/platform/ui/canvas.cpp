@@ -98,6 +98,7 @@ float Canvas::scaleFactor() const {
     Vec2 screen = screenSize();
     Vec2 ref = root->referenceResolution;
     if (!(ref.x > 0) || !(ref.y > 0) || !(screen.x > 0) || !(screen.y > 0)) return 1.0f;
+    if (root->scaleMode == CanvasScaleMode::FitScreen) return std::min(screen.x / ref.x, screen.y / ref.y);
     float match = std::clamp(root->matchWidthOrHeight, 0.0f, 1.0f);
     float logW = std::log2(screen.x / ref.x);
     float logH = std::log2(screen.y / ref.y);
@@ -114,7 +115,7 @@ int Canvas::effectiveSortOrder() const {
     return c->sortOrder;
 }
 
-VP_REGISTER(CanvasScaleMode) { type.VP_ENUM(ConstantPixelSize).VP_ENUM(ScaleWithScreenSize); }
+VP_REGISTER(CanvasScaleMode) { type.VP_ENUM(ConstantPixelSize).VP_ENUM(ScaleWithScreenSize).VP_ENUM(FitScreen); }
 
 VP_REGISTER(Canvas) {
     type.base<Component>()

@@ -12,8 +12,9 @@ namespace vp {
 
 // How a canvas turns reference pixels into screen pixels.
 enum class CanvasScaleMode : uint8_t {
-    ConstantPixelSize,   // scale = scaleFactor field
-    ScaleWithScreenSize  // scale follows the screen against referenceResolution
+    ConstantPixelSize,    // scale = scaleFactor field
+    ScaleWithScreenSize,  // scale follows the screen against referenceResolution (matchWidthOrHeight)
+    FitScreen             // the reference rectangle fits inside the screen, whatever its shape
 };
 
 class Canvas : public Component {
@@ -21,11 +22,14 @@ public:
     // Leaves the list of live canvases.
     ~Canvas() override;
 
-    // How reference pixels become screen pixels.
-    CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
+    // How reference pixels become screen pixels. Fitting the screen keeps a layout that holds at
+    // the reference shape free of overlaps on every other shape: the screen is then at least the
+    // reference size in reference pixels both ways.
+    CanvasScaleMode scaleMode = CanvasScaleMode::FitScreen;
     // The screen size the UI is designed at.
     Vec2 referenceResolution{1920.0f, 1080.0f};
-    // 0 scales with the width only, 1 with the height only, between blends them (logarithmically).
+    // With ScaleWithScreenSize: 0 scales with the width only, 1 with the height only, between
+    // blends them (logarithmically).
     float matchWidthOrHeight = 0.5f;
     // The scale with ConstantPixelSize.
     float scaleFactorConstant = 1.0f;

@@ -1,5 +1,7 @@
 #include "story/level/game_manager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/engine/engine.h"
@@ -13,13 +15,18 @@
 #include "shell/level_selection.h"  // meets: LevelSelection's chosen level (a program-wide static)
 #include "shell/progress_keys.h"  // meets: the store's keys
 #include "shell/sound_manager.h"  // meets: SoundManager's singleton
+#include "shell/global_timer.h"  // meets: GlobalTimer's singleton (the level end holds the secret-mode opening back)
 #include "story/doors/door_handler.h"
+#include "story/level/level_end_moment.h"
 #include "story/level/ui_manager.h"
 
 namespace vorthane {
 
 namespace {
 
+// The countdown is the repeating timed call of checkTimer, one tick a second.
+constexpr const char* kCountdownCall = "checkTimer";
+constexpr double kCountdownTick = 1.0;
 constexpr double kEndPanelDelay = 4.0;
 constexpr double kOfferDelay = 1.0;
 constexpr double kGoBackDelay = 2.0;
@@ -73,7 +80,22 @@ void GameManager::awake() {
 }
 
 void GameManager::onDestroy() {
+    releaseSecretModeHold();
     if (Instance.get() == this) Instance = nullptr;
+}
+
+void GameManager::holdSecretModeBack() {
+    if (holdsSecretMode_) return;
+    GlobalTimer* timer = GlobalTimer::Instance.get();
+    if (!timer) return;  // no countdown in this run, nothing to hold back
+    timer->holdUnlock();
+    holdsSecretMode_ = true;
+}
+
+void GameManager::releaseSecretModeHold() {
+    if (!holdsSecretMode_) return;
+    holdsSecretMode_ = false;
+    if (GlobalTimer* timer = GlobalTimer::Instance.get()) timer->releaseUnlock();
 }
 
 void GameManager::onEnable() {
@@ -149,13 +171,33 @@ void GameManager::disableAllLevels() {
     for (vp::Transform* child : children) child->object()->setActive(false);
 }
 
+void GameManager::startCountdown() {
+    stopCountdown();  // one countdown at a time
+    invokeRepeating(kCountdownCall, 0, kCountdownTick);
+}
+
+void GameManager::pauseCountdown() { cancelInvoke(); }
+
+void GameManager::addCountdownTime(float seconds) {
+    if (!std::isfinite(seconds) || seconds < 0) {
+        vp::log::error("GameManager: refused to add " + std::to_string(seconds) + " s to the countdown");
+        return;
+    }
+    gamePlayTimer = std::max(gamePlayTimer, 0.0f) + seconds;
+    startCountdown();
+}
+
+bool GameManager::countdownRunning() const { return isInvoking(kCountdownCall); }
+
+void GameManager::stopCountdown() { cancelInvoke(kCountdownCall); }
+
 void GameManager::checkTimer() {
     if (ended_) {  // a Resume after the end must not bring the time-up panel over the end panel
-        cancelInvoke("checkTimer");
+        stopCountdown();
         return;
     }
     if (gamePlayTimer <= 0) {
-        cancelInvoke("checkTimer");
+        stopCountdown();
         gamePlayTimer = 0;
         if (UIManager* ui = hud("time-up panel")) ui->activatingPanels(kPanelTimeUp);
         return;
@@ -242,17 +284,23 @@ void GameManager::enableSecurityBeam(bool val) {
 void GameManager::levelComplete() {
     if (ended_) return;
     ended_ = true;
-    cancelInvoke("checkTimer");
+    holdSecretModeBack();
+    stopCountdown();
     startRoutine(activeLevelEndPanel(LevelSelection::levelNumber == kLastLevel ? kPanelStoryComplete : kPanelLevelComplete),
                  "activeLevelEndPanel");
     auto& store = vp::prefs();
     const int unlocked = store.getInt(keys::kLevels);
     if (unlocked == dummyLevelNum && unlocked <= 8) store.setInt(keys::kLevels, unlocked + 1);
-    store.setInt(keys::kCash, store.getInt(keys::kCash) + kCompletionCash);
+    const int cashBefore = store.getInt(keys::kCash);
+    store.setInt(keys::kCash, cashBefore + kCompletionCash);
     UIManager* ui = hud("level-end totals");
     if (ui) ui->setLevelEndCash(std::to_string(store.getInt(keys::kCash)));
-    store.setInt(keys::kExp, store.getInt(keys::kExp) + currentLevel().experience);
+    const int expBefore = store.getInt(keys::kExp);
+    store.setInt(keys::kExp, expBefore + currentLevel().experience);
     if (ui) ui->setLevelEndExp(std::to_string(store.getInt(keys::kExp)));
+    // The seconds before the panel are the win moment, where the scene has a stage for it.
+    if (LevelEndMoment* moment = LevelEndMoment::Instance.get())
+        moment->play(_player.get(), cashBefore, store.getInt(keys::kCash), expBefore, store.getInt(keys::kExp));
     playClip(&SoundManager::LevelComplete, "LevelComplete");
     invoke("activeRewardedInterstitial", kOfferDelay);
     logEvent("CompleteLevel" + std::to_string(LevelSelection::levelNumber));
@@ -261,7 +309,8 @@ void GameManager::levelComplete() {
 void GameManager::levelFail() {
     if (ended_) return;
     ended_ = true;
-    cancelInvoke("checkTimer");
+    holdSecretModeBack();
+    stopCountdown();
     if (UIManager* ui = hud("pause button")) ui->activatingPauseButton(false);
     startRoutine(activeLevelEndPanel(kPanelLevelFailed), "activeLevelEndPanel");
     playClip(&SoundManager::levelFail, "levelFail");

@@ -83,6 +83,15 @@ public:
     // One countdown tick: at 0 or below stops and shows the time-up panel, else -1 s and shows it;
     // after the level has ended it only stops itself.
     void checkTimer();
+    // (Re)starts the countdown: first tick now, then one every second; never two at once.
+    void startCountdown();
+    // Pauses the level: stops the countdown and every other pending timed call of the manager.
+    void pauseCountdown();
+    // Adds `seconds` to the remaining time (counting from 0 once it has run out) and restarts the
+    // countdown; a non-finite or negative amount is refused with a log line.
+    void addCountdownTime(float seconds);
+    // Whether the countdown is ticking.
+    bool countdownRunning() const;
     // Night vision on (filter, binocular, buzzer, go-back clip 2 s later) or off.
     void enableNightVision(bool val);
     // Shows or hides the minimap.
@@ -117,6 +126,13 @@ public:
 
 private:
     vp::Routine activeLevelEndPanel(int panelNo);
+    void stopCountdown();
+    // From the level's end until the scene goes, a run-out secret-mode countdown waits, so the
+    // end panel is shown and stays until the player leaves (the time scale 0 of its 3-2-1 would
+    // otherwise freeze the 4 s before the panel for good).
+    void holdSecretModeBack();
+    void releaseSecretModeHold();
+    bool holdsSecretMode_ = false;
     bool ended_ = false;  // the level has ended (complete or failed); later ends and ticks do nothing
 };
 

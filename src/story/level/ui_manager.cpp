@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -53,11 +55,6 @@ void hideRectBanner() {
     else vp::log::error("UIManager: no AdsManagerWrapper, rectangle banner not hidden");
 }
 
-void startCountdown(GameManager* gm) {
-    gm->cancelInvoke("checkTimer");  // one countdown at a time
-    gm->invokeRepeating("checkTimer", 0, 1);
-}
-
 }  // namespace
 
 void UIManager::awake() { vp::claimSingleton(Instance, this, false); }
@@ -104,63 +101,93 @@ void UIManager::activatingAlarmImageEffect(bool val) {
 }
 
 void UIManager::btnEvents(std::string name) {
-    if (name == "Pause") {
-        if (GameManager* gm = levelManager("Pause")) gm->cancelInvoke();
-        vp::engine().setTimeScale(0);
-        activatingPanels(kPanelPause);
-    } else if (name == "Resume") {
-        vp::engine().setTimeScale(1);
-        if (GameManager* gm = levelManager("Resume")) startCountdown(gm);
-        activatingPanels(kPanelHud);
-    } else if (name == "Restart") {
-        hideRectBanner();
-        vp::engine().setTimeScale(1);
-        vp::scenes().requestLoad(vp::scenes().activeIndex() - 1);
-    } else if (name == "Home") {
-        hideRectBanner();
-        vp::engine().setTimeScale(1);
-        vp::scenes().requestLoad(scene_numbers::kMainMenu);
-    } else if (name == "RateUs") {
-        vp::sdk::browser().open(kStorePageUrl.get());
-    } else if (name == "RewardedVideo") {
-        if (AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get()) ads->ShowRewardedVideo([] { RewardedVideoEnable::GiveReward(); });
-        else vp::log::error("UIManager: no AdsManagerWrapper, rewarded video skipped");
-    } else if (name == "ObjectiveOk") {
-        if (GameManager* gm = levelManager("ObjectiveOk")) {
-            startCountdown(gm);
-            gm->enableMap(LevelSelection::levelNumber != 0);
-        }
-        activatingPanels(kPanelHud);
-        if (!Help) {
-            if (FadeHandler* fade = fadeHandler.get()) fade->FadingIn();
-            else vp::log::error("UIManager: no FadeHandler, transition skipped");
-        }
-        if (SoundManager* sound = SoundManager::Instance.get()) {
-            if (vp::AudioSource* music = sound->musicPlayer.get()) {
-                music->clip = sound->gamePlayClip;
-                music->play();
-            }
-        } else {
-            vp::log::error("UIManager: no SoundManager, gameplay music skipped");
-        }
-    } else if (name == "Next") {
-        hideRectBanner();
-        setShown(RateUsPrefab, true);
-    } else if (name == "MoreApps") {
-        vp::sdk::browser().open(kMoreAppsUrl.get());
-    } else if (name == "ObjectiveShow") {
-        if (GameManager* gm = levelManager("ObjectiveShow")) gm->cancelInvoke();
-        Help = true;
-        if (vp::SceneObject* canvas = vp::engine().find("Canvas")) {
-            const auto& children = canvas->transform().children();
-            if (children.size() > static_cast<size_t>(kPanelObjective)) children[kPanelObjective]->object()->setActive(true);
-            else vp::log::error("UIManager: the Canvas has no objective panel");
-        } else {
-            vp::log::error("UIManager: no Canvas for the objective panel");
-        }
-    }
+    using Handler = void (UIManager::*)();
+    static const std::unordered_map<std::string_view, Handler> kButtons{
+        {"Pause", &UIManager::onPause},
+        {"Resume", &UIManager::onResume},
+        {"Restart", &UIManager::onRestart},
+        {"Home", &UIManager::onHome},
+        {"RateUs", &UIManager::onRateUs},
+        {"RewardedVideo", &UIManager::onRewardedVideo},
+        {"ObjectiveOk", &UIManager::onObjectiveOk},
+        {"Next", &UIManager::onNext},
+        {"MoreApps", &UIManager::onMoreApps},
+        {"ObjectiveShow", &UIManager::onObjectiveShow},
+    };
+    if (const auto it = kButtons.find(name); it != kButtons.end()) (this->*it->second)();
+    else vp::log::info("UIManager: no button named \"" + name + "\", only the click plays");
     if (SoundManager* sound = SoundManager::Instance.get()) sound->playButtonEffect();
     else vp::log::error("UIManager: no SoundManager, button click skipped");
+}
+
+void UIManager::onPause() {
+    if (GameManager* gm = levelManager("Pause")) gm->pauseCountdown();
+    vp::engine().setTimeScale(0);
+    activatingPanels(kPanelPause);
+}
+
+void UIManager::onResume() {
+    vp::engine().setTimeScale(1);
+    if (GameManager* gm = levelManager("Resume")) gm->startCountdown();
+    activatingPanels(kPanelHud);
+}
+
+void UIManager::onRestart() {
+    hideRectBanner();
+    vp::engine().setTimeScale(1);
+    vp::scenes().requestLoad(vp::scenes().activeIndex() - 1);
+}
+
+void UIManager::onHome() {
+    hideRectBanner();
+    vp::engine().setTimeScale(1);
+    vp::scenes().requestLoad(scene_numbers::kMainMenu);
+}
+
+void UIManager::onRateUs() { vp::sdk::browser().open(kStorePageUrl.get()); }
+
+void UIManager::onRewardedVideo() {
+    if (AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get()) ads->ShowRewardedVideo([] { RewardedVideoEnable::GiveReward(); });
+    else vp::log::error("UIManager: no AdsManagerWrapper, rewarded video skipped");
+}
+
+void UIManager::onObjectiveOk() {
+    if (GameManager* gm = levelManager("ObjectiveOk")) {
+        gm->startCountdown();
+        gm->enableMap(LevelSelection::levelNumber != 0);
+    }
+    activatingPanels(kPanelHud);
+    if (!Help) {
+        if (FadeHandler* fade = fadeHandler.get()) fade->FadingIn();
+        else vp::log::error("UIManager: no FadeHandler, transition skipped");
+    }
+    if (SoundManager* sound = SoundManager::Instance.get()) {
+        if (vp::AudioSource* music = sound->musicPlayer.get()) {
+            music->clip = sound->gamePlayClip;
+            music->play();
+        }
+    } else {
+        vp::log::error("UIManager: no SoundManager, gameplay music skipped");
+    }
+}
+
+void UIManager::onNext() {
+    hideRectBanner();
+    setShown(RateUsPrefab, true);
+}
+
+void UIManager::onMoreApps() { vp::sdk::browser().open(kMoreAppsUrl.get()); }
+
+void UIManager::onObjectiveShow() {
+    if (GameManager* gm = levelManager("ObjectiveShow")) gm->pauseCountdown();
+    Help = true;
+    if (vp::SceneObject* canvas = vp::engine().find("Canvas")) {
+        const auto& children = canvas->transform().children();
+        if (children.size() > static_cast<size_t>(kPanelObjective)) children[kPanelObjective]->object()->setActive(true);
+        else vp::log::error("UIManager: the Canvas has no objective panel");
+    } else {
+        vp::log::error("UIManager: no Canvas for the objective panel");
+    }
 }
 
 void UIManager::activatingNightVision() {

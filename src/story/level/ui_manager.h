@@ -97,6 +97,19 @@ public:
     void setGamePlayExperience();
     // Rebuilds `panels` from this object's children.
     void fetchPanels();
+
+private:
+    // One handler per named button of btnEvents (the click is played by btnEvents).
+    void onPause();          // stops the level's timed calls, time scale 0, pause panel
+    void onResume();         // time scale 1, countdown restarted, HUD only
+    void onRestart();        // rectangle banner off, time scale 1, the scene before this one
+    void onHome();           // rectangle banner off, time scale 1, the main menu
+    void onRateUs();         // the store page
+    void onRewardedVideo();  // a rewarded video paying the second chance
+    void onObjectiveOk();    // countdown, minimap, HUD, first-time transition, gameplay music
+    void onNext();           // rectangle banner off, rating prompt
+    void onMoreApps();       // the developer's page
+    void onObjectiveShow();  // stops the level's timed calls, objective panel over the others
 };
 
 }  // namespace vorthane
