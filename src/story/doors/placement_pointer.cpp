@@ -2,6 +2,7 @@
 
 #include "platform/animation/animator.h"
 #include "platform/engine/log.h"
+#include "platform/engine/singleton.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/reflect/registry.h"
@@ -15,8 +16,8 @@ namespace vorthane {
 namespace {
 
 void playClip(vp::Ref<vp::AudioClip> SoundManager::*clip) {
-    if (SoundManager* sound = SoundManager::Instance.get()) sound->playSoundEffect((sound->*clip).get());
-    else vp::log::error("PlacementPointer: no SoundManager, sound skipped");
+    if (auto* sound = vp::instanceOr(SoundManager::Instance, "PlacementPointer", "sound skipped"))
+        sound->playSoundEffect((sound->*clip).get());
 }
 
 // A character or a body with a rigidbody (walls and floors touching the volume are no visitors).

@@ -1,6 +1,7 @@
 #include "story/doors/skip_btn_on.h"
 
 #include "platform/engine/log.h"
+#include "platform/engine/singleton.h"
 #include "platform/reflect/registry.h"
 #include "services/ads_manager_wrapper.h"  // meets: AdsManagerWrapper's singleton
 
@@ -13,8 +14,8 @@ constexpr double kSkipDelay = 1.5;
 }  // namespace
 
 void SkipBtnOn::awake() {
-    if (AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get()) ads->ShowBanner(kBannerTop, kSmartBanner);
-    else vp::log::error("SkipBtnOn: no AdsManagerWrapper, banner skipped");
+    if (auto* ads = vp::instanceOr(AdsManagerWrapper::Instance, "SkipBtnOn", "banner skipped"))
+        ads->ShowBanner(kBannerTop, kSmartBanner);
 }
 
 void SkipBtnOn::onEnable() { invoke("SkipBtnOnn", kSkipDelay); }

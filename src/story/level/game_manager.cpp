@@ -319,14 +319,14 @@ void GameManager::levelFail() {
 
 vp::Routine GameManager::activeLevelEndPanel(int panelNo) {
     co_await vp::waitSeconds(kEndPanelDelay);
-    if (AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get()) ads->ShowRectBanner(kBannerBottomLeft, kMediumRectangle);
-    else vp::log::error("GameManager: no AdsManagerWrapper, rectangle banner skipped");
+    if (auto* ads = vp::instanceOr(AdsManagerWrapper::Instance, "GameManager", "rectangle banner skipped"))
+        ads->ShowRectBanner(kBannerBottomLeft, kMediumRectangle);
     if (UIManager* ui = hud("end panel")) ui->activatingPanels(panelNo);
 }
 
 void GameManager::activeRewardedInterstitial() {
-    if (AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get()) ads->ShowRewardedInterStitialHandler();
-    else vp::log::error("GameManager: no AdsManagerWrapper, rewarded-interstitial offer skipped");
+    if (auto* ads = vp::instanceOr(AdsManagerWrapper::Instance, "GameManager", "rewarded-interstitial offer skipped"))
+        ads->ShowRewardedInterStitialHandler();
 }
 
 void GameManager::StopPoliceAi() { vp::engine().setTimeScale(0.3f); }

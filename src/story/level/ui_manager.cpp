@@ -51,8 +51,8 @@ GameManager* levelManager(const std::string& step) {
 }
 
 void hideRectBanner() {
-    if (AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get()) ads->HideRectBanner();
-    else vp::log::error("UIManager: no AdsManagerWrapper, rectangle banner not hidden");
+    if (auto* ads = vp::instanceOr(AdsManagerWrapper::Instance, "UIManager", "rectangle banner not hidden"))
+        ads->HideRectBanner();
 }
 
 }  // namespace
@@ -96,8 +96,8 @@ void UIManager::activatingAlarmImageEffect(bool val) {
     setShown(imgObject, val);
     EventsHandler::alarmActivate.raise(LevelSelection::levelNumber, val);
     if (!val) return;
-    if (SoundManager* sound = SoundManager::Instance.get()) sound->playSoundEffect(sound->alarm_.get());
-    else vp::log::error("UIManager: no SoundManager, alarm not played");
+    if (auto* sound = vp::instanceOr(SoundManager::Instance, "UIManager", "alarm not played"))
+        sound->playSoundEffect(sound->alarm_.get());
 }
 
 void UIManager::btnEvents(std::string name) {
@@ -116,8 +116,8 @@ void UIManager::btnEvents(std::string name) {
     };
     if (const auto it = kButtons.find(name); it != kButtons.end()) (this->*it->second)();
     else vp::log::info("UIManager: no button named \"" + name + "\", only the click plays");
-    if (SoundManager* sound = SoundManager::Instance.get()) sound->playButtonEffect();
-    else vp::log::error("UIManager: no SoundManager, button click skipped");
+    if (auto* sound = vp::instanceOr(SoundManager::Instance, "UIManager", "button click skipped"))
+        sound->playButtonEffect();
 }
 
 void UIManager::onPause() {
@@ -147,8 +147,8 @@ void UIManager::onHome() {
 void UIManager::onRateUs() { vp::sdk::browser().open(kStorePageUrl.get()); }
 
 void UIManager::onRewardedVideo() {
-    if (AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get()) ads->ShowRewardedVideo([] { RewardedVideoEnable::GiveReward(); });
-    else vp::log::error("UIManager: no AdsManagerWrapper, rewarded video skipped");
+    if (auto* ads = vp::instanceOr(AdsManagerWrapper::Instance, "UIManager", "rewarded video skipped"))
+        ads->ShowRewardedVideo([] { RewardedVideoEnable::GiveReward(); });
 }
 
 void UIManager::onObjectiveOk() {

@@ -6,6 +6,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/engine/singleton.h"
 #include "platform/physics/collider.h"
 #include "platform/reflect/registry.h"
 #include "shell/sound_manager.h"  // meets: SoundManager's singleton
@@ -52,8 +53,8 @@ void CameraHandler::onTriggerEnter(vp::Collider* other) {
     if (!isTaggedCollider(other, "Player") && !isTaggedCollider(other, "CompanionAI")) return;
     if (isDetect) return;
     invoke("BribeBtnDelay", kBribeButtonDelay);
-    if (UIManager* ui = UIManager::Instance.get()) ui->activatingAlarmImageEffect(true);
-    else vp::log::error("CameraHandler: no UIManager, alarm overlay skipped");
+    if (auto* ui = vp::instanceOr(UIManager::Instance, "CameraHandler", "alarm overlay skipped"))
+        ui->activatingAlarmImageEffect(true);
     if (GameManager* gm = GameManager::Instance.get()) {
         gm->activatingCameraEnemy(true);
         gm->lockAllDoors();
@@ -61,13 +62,13 @@ void CameraHandler::onTriggerEnter(vp::Collider* other) {
         vp::log::error("CameraHandler: no GameManager, police and doors left as they are");
     }
     isDetect = true;
-    if (SoundManager* sound = SoundManager::Instance.get()) sound->playSoundEffect(sound->alarm_.get());
-    else vp::log::error("CameraHandler: no SoundManager, alarm not played");
+    if (auto* sound = vp::instanceOr(SoundManager::Instance, "CameraHandler", "alarm not played"))
+        sound->playSoundEffect(sound->alarm_.get());
 }
 
 void CameraHandler::PoliceAI_Disable() {
-    if (UIManager* ui = UIManager::Instance.get()) ui->activatingAlarmImageEffect(false);
-    else vp::log::error("CameraHandler: no UIManager, alarm overlay left on");
+    if (auto* ui = vp::instanceOr(UIManager::Instance, "CameraHandler", "alarm overlay left on"))
+        ui->activatingAlarmImageEffect(false);
     GameManager* gm = GameManager::Instance.get();
     if (gm) gm->activatingCameraEnemy(false);
     isDetect = false;

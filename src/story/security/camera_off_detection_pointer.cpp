@@ -52,12 +52,12 @@ void CameraOffDetectionPointer::onTriggerEnter(vp::Collider* other) {
         vp::log::error("CameraOffDetectionPointer: no UIManager, wire board not opened");
     }
     if (boardType == wireBoardType::Camera) {
-        if (CameraManager* cams = CameraManager::Instance.get()) cams->activeCamHandler = camHandler;
-        else vp::log::error("CameraOffDetectionPointer: no CameraManager, the camera is not kept");
+        if (auto* cams = vp::instanceOr(CameraManager::Instance, "CameraOffDetectionPointer", "the camera is not kept"))
+            cams->activeCamHandler = camHandler;
     }
     object()->setActive(false);
-    if (GameManager* gm = GameManager::Instance.get()) gm->enableNightVision(false);
-    else vp::log::error("CameraOffDetectionPointer: no GameManager, night vision left as it is");
+    if (auto* gm = vp::instanceOr(GameManager::Instance, "CameraOffDetectionPointer", "night vision left as it is"))
+        gm->enableNightVision(false);
 }
 
 void CameraOffDetectionPointer::ThisColliderDeactive() { object()->setActive(false); }

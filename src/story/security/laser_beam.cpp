@@ -2,6 +2,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
+#include "platform/engine/singleton.h"
 #include "platform/reflect/registry.h"
 #include "story/doors/door_handler.h"
 #include "story/level/game_manager.h"
@@ -11,8 +12,8 @@ namespace vorthane {
 
 void LaserBeam::onTriggerEnter(vp::Collider* other) {
     if (!isPlayerCollider(other)) return;
-    if (UIManager* ui = UIManager::Instance.get()) ui->activatingAlarmImageEffect(true);
-    else vp::log::error("LaserBeam: no UIManager, alarm overlay skipped");
+    if (auto* ui = vp::instanceOr(UIManager::Instance, "LaserBeam", "alarm overlay skipped"))
+        ui->activatingAlarmImageEffect(true);
     if (GameManager* gm = GameManager::Instance.get()) {
         gm->activatingCameraEnemy(true);
         gm->lockAllDoors();

@@ -2,6 +2,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
+#include "platform/engine/singleton.h"
 #include "platform/reflect/registry.h"
 #include "story/doors/door_handler.h"
 #include "story/level/ui_manager.h"
@@ -16,8 +17,8 @@ constexpr int kPanelKeypad = 10;
 
 void SpikeTrigger::onTriggerEnter(vp::Collider* other) {
     if (!isPlayerCollider(other)) return;
-    if (UIManager* ui = UIManager::Instance.get()) ui->activatingPanels(kPanelKeypad);
-    else vp::log::error("SpikeTrigger: no UIManager, keypad not opened");
+    if (auto* ui = vp::instanceOr(UIManager::Instance, "SpikeTrigger", "keypad not opened"))
+        ui->activatingPanels(kPanelKeypad);
     object()->setActive(false);
 }
 
