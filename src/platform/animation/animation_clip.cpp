@@ -163,15 +163,9 @@ private:
 };
 
 std::unique_ptr<Asset> loadClipAsset(std::string_view name) {
-    std::string text, file;
-    if (!source().read(name, text, file)) return nullptr;
-    std::string error;
-    std::unique_ptr<AnimationClip> clip = AnimationClip::parse(text, file, error);
-    if (!clip) {
-        source().refused(error);
-        return nullptr;
-    }
-    return clip;
+    return source().load(name, [](const std::string& text, const std::string& file, std::string& error) {
+        return AnimationClip::parse(text, file, error);
+    });
 }
 
 }  // namespace

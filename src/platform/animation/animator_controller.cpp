@@ -197,15 +197,9 @@ private:
 };
 
 std::unique_ptr<Asset> loadControllerAsset(std::string_view name) {
-    std::string text, file;
-    if (!source().read(name, text, file)) return nullptr;
-    std::string error;
-    std::unique_ptr<AnimatorController> c = AnimatorController::parse(text, file, error);
-    if (!c) {
-        source().refused(error);
-        return nullptr;
-    }
-    return c;
+    return source().load(name, [](const std::string& text, const std::string& file, std::string& error) {
+        return AnimatorController::parse(text, file, error);
+    });
 }
 
 }  // namespace

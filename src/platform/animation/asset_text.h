@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace vp {
 
@@ -35,6 +36,16 @@ public:
     }
     // Logs that a text was refused, with the reader's `error`.
     void refused(const std::string& error) const;
+    // Reads `name` and hands its text to `parse(text, file, error)`, which returns the asset or
+    // nullptr; nullptr, with an error line, when the name has no text or the text is refused.
+    template <class Parse>
+    auto load(std::string_view name, Parse parse) const -> decltype(parse(std::string(), std::string(), std::declval<std::string&>())) {
+        std::string text, file, error;
+        if (!read(name, text, file)) return nullptr;
+        auto asset = parse(text, file, error);
+        if (!asset) refused(error);
+        return asset;
+    }
 
 private:
     std::string label() const;  // the kind, capitalised
