@@ -7,6 +7,8 @@
 
 namespace vorthane {
 
+// This game's own store page (setting "storePageUrl").
+const std::string& gameStorePage();
 // The page of another app in the store: the prefix setting followed by its package identifier.
 std::string storePageOf(std::string_view bundleId);
 // The developer's page of other games (setting "moreAppsUrl").

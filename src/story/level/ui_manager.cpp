@@ -15,6 +15,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/sdk/browser.h"
 #include "services/ads_manager_wrapper.h"  // meets: AdsManagerWrapper's singleton
+#include "services/store_links.h"  // meets: the store addresses of the settings
 #include "shell/events_handler.h"  // meets: EventsHandler's program-wide events
 #include "shell/level_selection.h"  // meets: LevelSelection's chosen level (a program-wide static)
 #include "shell/progress_keys.h"  // meets: the store's keys
@@ -33,8 +34,6 @@ constexpr int kPanelPause = 1;
 constexpr int kPanelObjective = 5;
 
 // Where the "RateUs" and "MoreApps" buttons lead.
-vp::Setting<std::string> kStorePageUrl{"storePageUrl", "https://play.google.com/store/apps/details?id=com.vorthane.prison"};
-vp::Setting<std::string> kMoreAppsUrl{"moreAppsUrl", "https://play.google.com/store/apps/developer?id=Vorthane+Games"};
 
 void setShown(const vp::Ref<vp::SceneObject>& o, bool shown) {
     if (vp::SceneObject* obj = o.get()) obj->setActive(shown);
@@ -144,7 +143,7 @@ void UIManager::onHome() {
     vp::scenes().requestLoad(scene_numbers::kMainMenu);
 }
 
-void UIManager::onRateUs() { vp::sdk::browser().open(kStorePageUrl.get()); }
+void UIManager::onRateUs() { vp::sdk::browser().open(gameStorePage()); }
 
 void UIManager::onRewardedVideo() {
     if (auto* ads = vp::instanceOr(AdsManagerWrapper::Instance, "UIManager", "rewarded video skipped"))
@@ -176,7 +175,7 @@ void UIManager::onNext() {
     setShown(RateUsPrefab, true);
 }
 
-void UIManager::onMoreApps() { vp::sdk::browser().open(kMoreAppsUrl.get()); }
+void UIManager::onMoreApps() { vp::sdk::browser().open(moreAppsPage()); }
 
 void UIManager::onObjectiveShow() {
     if (GameManager* gm = levelManager("ObjectiveShow")) gm->pauseCountdown();
