@@ -98,6 +98,7 @@ void Transform::setLocal(Vec3 position, Quat rotation, Vec3 scale) {
 void Transform::link(Transform* parent) {
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    ++relinks_;
     changed();
 }
 
@@ -106,6 +107,7 @@ void Transform::unlink() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+    ++relinks_;
     changed();
 }
 

@@ -43,6 +43,8 @@ public:
     // A number that changes whenever the world placement of this transform may have changed
     // (its own or a parent's placement, or its parent); equal numbers mean no change between.
     uint64_t changeStamp() const { return changeStamp_; }
+    // A number that changes whenever any transform gets or loses a parent.
+    static uint64_t hierarchyStamp() { return relinks_; }
     // Sets world position and rotation in one go.
     void setPositionAndRotation(Vec3 world, Quat rotation);
 
@@ -103,6 +105,7 @@ private:
     void updateWorld() const;
 
     static inline uint64_t changes_ = 0;  // the last change stamp handed out
+    static inline uint64_t relinks_ = 0;  // parents given or taken so far
 
     SceneObject* owner_;
     Transform* parent_ = nullptr;
