@@ -142,6 +142,7 @@ struct BareWorld {
             o->setFriction(0.6f);
             o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                                  (p.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+            o->setActivationState(ISLAND_SLEEPING);  // as Bullet leaves its own static bodies
             world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
                                      btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
             fixed.push_back(std::move(o));

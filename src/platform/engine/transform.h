@@ -109,6 +109,7 @@ private:
 
     SceneObject* owner_;
     Transform* parent_ = nullptr;
+    uint64_t changeStamp_;  // near the front: read by every walk that looks for changes
     std::vector<Transform*> children_;
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
@@ -120,7 +121,6 @@ private:
     mutable Vec3 worldPosition_{0, 0, 0};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1, 1, 1};
-    uint64_t changeStamp_;
 };
 
 }  // namespace vp

@@ -91,6 +91,9 @@ struct Collider::State {
     uint64_t seenStamp = 0;
     Vec3 seenCenter{0, 0, 0};
     bool seenTrigger = false;
+    Vec3 seenSize{0, 0, 0};  // boxes
+    float seenRadius = 0, seenHeight = 0;  // spheres, capsules
+    int seenDirection = 0;  // capsules
     // Counts changes of the pose or shape; the fixed object and the body's shape follow it.
     uint64_t version = 1;
     uint64_t fixedVersion = 0;
@@ -189,6 +192,7 @@ public:
         Collider::State& s = *c->physicsState();
         s.live = true;
         colliders_[c->serial()] = c;
+        listsStale_ = true;
         ++membership_;
         syncQuery(c);
     }
@@ -198,6 +202,7 @@ public:
         if (!s.live) return;
         s.live = false;
         colliders_.erase(c->serial());
+        listsStale_ = true;
         ++membership_;
         removeQuery(s);
         removeFixed(s);
@@ -230,12 +235,14 @@ public:
     void bodyLive(Rigidbody* r) {
         r->physicsState()->live = true;
         bodies_[r] = r;
+        listsStale_ = true;
         ++membership_;
     }
     void bodyGone(Rigidbody* r) {
         Rigidbody::State& s = *r->physicsState();
         s.live = false;
         bodies_.erase(r);
+        listsStale_ = true;
         ++membership_;
         removeBody(s);
     }
@@ -268,10 +275,11 @@ public:
         Collider::State& s = *c->physicsState();
         Transform& t = c->transform();
         int layer = c->object()->layer;
-        ColliderShape shape = c->worldShape();
         if (s.queryInWorld && t.changeStamp() == s.seenStamp && c->center == s.seenCenter && layer == s.layer &&
-            c->isTrigger == s.seenTrigger && shape == s.built)
+            c->isTrigger == s.seenTrigger && sameShapeFields(c, s))
             return;
+        ColliderShape shape = c->worldShape();
+        keepShapeFields(c, s);
         if (c->isTrigger != s.seenTrigger) ++triggerFlips_;
         if (c->isTrigger != s.seenTrigger || layer != s.layer) ++queryChanges_;
         s.seenStamp = t.changeStamp();
@@ -314,7 +322,7 @@ public:
     }
 
     void syncAllQueries() {
-        for (auto& [serial, c] : colliders_) syncQuery(c);
+        for (Collider* c : liveColliders()) syncQuery(c);
     }
 
     // Solid colliders with no body are fixed objects of the simulation.
@@ -329,6 +337,8 @@ public:
         if (!s.fixed) {
             s.fixed = std::make_unique<btCollisionObject>();
             s.fixed->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+            // Asleep like any static body of Bullet's: bodies at rest on it are left alone.
+            s.fixed->setActivationState(ISLAND_SLEEPING);
             s.fixed->setUserPointer(c);
             s.fixed->setFriction(0.6f);
         }
@@ -359,6 +369,33 @@ public:
             btVector3 blo, bhi;
             s.body->getAabb(blo, bhi);
             if (TestAabbAgainstAabb2(lo, hi, blo, bhi)) s.body->activate(true);
+        }
+    }
+
+    // The shape's own fields as the last sync saw them (the world shape follows from them and the
+    // transform's scale, which the change stamp covers).
+    static bool sameShapeFields(const Collider* c, const Collider::State& s) {
+        switch (s.built.kind) {
+            case ColliderShape::Kind::Box:
+                return static_cast<const BoxCollider*>(c)->size == s.seenSize;
+            case ColliderShape::Kind::Sphere:
+                return static_cast<const SphereCollider*>(c)->radius == s.seenRadius;
+            case ColliderShape::Kind::Capsule: {
+                auto* cap = static_cast<const CapsuleCollider*>(c);
+                return cap->radius == s.seenRadius && cap->height == s.seenHeight && cap->direction == s.seenDirection;
+            }
+        }
+        return false;
+    }
+    static void keepShapeFields(const Collider* c, Collider::State& s) {
+        if (auto* box = dynamic_cast<const BoxCollider*>(c)) {
+            s.seenSize = box->size;
+        } else if (auto* sphere = dynamic_cast<const SphereCollider*>(c)) {
+            s.seenRadius = sphere->radius;
+        } else if (auto* cap = dynamic_cast<const CapsuleCollider*>(c)) {
+            s.seenRadius = cap->radius;
+            s.seenHeight = cap->height;
+            s.seenDirection = cap->direction;
         }
     }
 
@@ -490,9 +527,11 @@ public:
         r->force_ = Vec3(0);
     }
 
-    void writeBack(Rigidbody* r) {
+    // Returns whether the body moved its transform.
+    bool writeBack(Rigidbody* r) {
         Rigidbody::State& s = *r->physicsState();
-        if (!s.body || !s.inWorld || s.builtKinematic) return;
+        if (!s.body || !s.inWorld || s.builtKinematic) return false;
+        bool moved = false;
         const btTransform& w = s.body->getWorldTransform();
         Transform& t = r->transform();
         // A body at rest has not moved: its transform holds what it wrote last time.
@@ -505,10 +544,12 @@ public:
             s.writtenRot = t.rotation();
             s.writtenPose = w;
             s.hasWritten = true;
+            moved = true;
         }
         s.writtenStamp = t.changeStamp();
         r->velocity_ = vp3(s.body->getLinearVelocity());
         r->angularVelocity_ = vp3(s.body->getAngularVelocity());
+        return moved;
     }
 
     // Which solid colliders ride on which body, worked out again only when the world changed.
@@ -516,14 +557,14 @@ public:
         uint64_t now = epoch();
         bool stale = false;
         // A body being destroyed carries nothing from the moment it is (attachedRigidbody()).
-        for (auto& [key, r] : bodies_) stale = stale || r->physicsState()->ridersEpoch != now || !r->alive();
+        for (Rigidbody* r : liveBodies()) stale = stale || r->physicsState()->ridersEpoch != now || !r->alive();
         if (!stale && now == ridersEpoch_ && triggersSeenByRiders_ == triggerFlips_) return;
-        for (auto& [key, r] : bodies_) {
+        for (Rigidbody* r : liveBodies()) {
             r->physicsState()->riders.clear();
             r->physicsState()->ridersEpoch = now;
             r->physicsState()->childrenSeen = ~uint64_t{0};
         }
-        for (auto& [serial, c] : colliders_)
+        for (Collider* c : liveColliders())
             if (Rigidbody* r = c->isTrigger ? nullptr : attached(c); r && r->physicsState()->live)
                 r->physicsState()->riders.push_back(c);
         ridersEpoch_ = now;
@@ -533,15 +574,17 @@ public:
     void syncAll() {
         syncAllQueries();
         refreshRiders();
-        for (auto& [serial, c] : colliders_) syncFixed(c, !c->isTrigger && !attached(c));
-        for (auto& [key, r] : bodies_) syncBody(r);
+        for (Collider* c : liveColliders()) syncFixed(c, !c->isTrigger && !attached(c));
+        for (Rigidbody* r : liveBodies()) syncBody(r);
     }
 
     void step(float dt) {
         syncAll();
         if (dt > 0) world_.stepSimulation(dt, 0, dt);
-        for (auto& [key, r] : bodies_) writeBack(r);
-        syncAllQueries();
+        bool moved = false;
+        for (Rigidbody* r : liveBodies()) moved = writeBack(r) || moved;
+        // Only the bodies can have changed anything since the walk before the step.
+        if (moved) syncAllQueries();
         updateTriggers();
     }
 
@@ -584,7 +627,7 @@ public:
         TouchCallback cb;
         Collider* t = nullptr;
         cb.accept = [&](const Collider* o) { return pairAllowed(t, o); };
-        for (auto& [serial, c] : colliders_) {
+        for (Collider* c : liveColliders()) {
             if (!c->isTrigger) continue;
             t = c;
             cb.self = &t->physicsState()->query;
@@ -789,6 +832,23 @@ private:
         }
     };
 
+    void refreshLists() {
+        if (!listsStale_) return;
+        colliderList_.clear();
+        for (auto& [serial, c] : colliders_) colliderList_.push_back(c);
+        bodyList_.clear();
+        for (auto& [key, r] : bodies_) bodyList_.push_back(r);
+        listsStale_ = false;
+    }
+    const std::vector<Collider*>& liveColliders() {
+        refreshLists();
+        return colliderList_;
+    }
+    const std::vector<Rigidbody*>& liveBodies() {
+        refreshLists();
+        return bodyList_;
+    }
+
     void removeQuery(Collider::State& s) {
         if (s.queryInWorld) {
             queries_.removeCollisionObject(&s.query);
@@ -820,6 +880,10 @@ private:
     uint32_t matrix_[kLayerCount] = {};
     std::map<uint64_t, Collider*> colliders_;            // live, in creation order
     std::map<Rigidbody*, Rigidbody*> bodies_;
+    // The same two as flat lists for the walks of every step, made again after a change.
+    std::vector<Collider*> colliderList_;
+    std::vector<Rigidbody*> bodyList_;
+    bool listsStale_ = true;
     std::map<std::pair<uint64_t, uint64_t>, std::pair<Collider*, Collider*>> pairs_;  // trigger contacts
     std::vector<std::pair<Collider*, Collider*>> pendingExits_;  // exits of the step being told
     std::vector<BodyChild> scratch_;   // a body's riders being placed
