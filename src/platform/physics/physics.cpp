@@ -91,6 +91,8 @@ struct Collider::State {
     uint64_t seenStamp = 0;
     Vec3 seenCenter{0, 0, 0};
     bool seenTrigger = false;
+    enum class Fields : uint8_t { Unknown, Box, Sphere, Capsule, Other };
+    Fields fields = Fields::Unknown;  // the class whose shape fields are kept below
     Vec3 seenSize{0, 0, 0};  // boxes
     float seenRadius = 0, seenHeight = 0;  // spheres, capsules
     int seenDirection = 0;  // capsules
@@ -100,6 +102,7 @@ struct Collider::State {
     // The body this collider moves with, as of world epoch `attachedEpoch` (0: not known).
     Rigidbody* attached = nullptr;
     uint64_t attachedEpoch = 0;
+    bool fixedWanted = false;  // solid and riding on no body: a fixed object of the simulation
 };
 
 struct BodyChild {
@@ -271,17 +274,29 @@ public:
 
     // --- Syncing ---
 
+    // Whether the query object is as the collider stands now (the walk of every query asks this
+    // of every collider, so it reads as little as it can).
+    static bool upToDate(const Collider* c, const Collider::State& s) {
+        const SceneObject* o = c->object();
+        return o->transform().changeStamp() == s.seenStamp && s.queryInWorld && c->center == s.seenCenter &&
+               o->layer == s.layer && c->isTrigger == s.seenTrigger && sameShapeFields(c, s);
+    }
+
     void syncQuery(Collider* c) {
+        if (!upToDate(c, *c->physicsState())) resync(c);
+    }
+
+    void resync(Collider* c) {
         Collider::State& s = *c->physicsState();
         Transform& t = c->transform();
         int layer = c->object()->layer;
-        if (s.queryInWorld && t.changeStamp() == s.seenStamp && c->center == s.seenCenter && layer == s.layer &&
-            c->isTrigger == s.seenTrigger && sameShapeFields(c, s))
-            return;
         ColliderShape shape = c->worldShape();
         keepShapeFields(c, s);
         if (c->isTrigger != s.seenTrigger) ++triggerFlips_;
-        if (c->isTrigger != s.seenTrigger || layer != s.layer) ++queryChanges_;
+        if (c->isTrigger != s.seenTrigger || layer != s.layer) {
+            ++queryChanges_;
+            ++s.version;
+        }
         s.seenStamp = t.changeStamp();
         s.seenCenter = c->center;
         s.seenTrigger = c->isTrigger;
@@ -332,7 +347,7 @@ public:
             removeFixed(s);
             return;
         }
-        if (s.fixedInWorld && s.fixedVersion == s.version && s.fixed->getUserIndex2() == s.layer) return;
+        if (s.fixedInWorld && s.fixedVersion == s.version) return;
         s.fixedVersion = s.version;
         if (!s.fixed) {
             s.fixed = std::make_unique<btCollisionObject>();
@@ -373,29 +388,46 @@ public:
     }
 
     // The shape's own fields as the last sync saw them (the world shape follows from them and the
-    // transform's scale, which the change stamp covers).
+    // transform's scale, which the change stamp covers). A collider of another class always
+    // counts as changed.
     static bool sameShapeFields(const Collider* c, const Collider::State& s) {
-        switch (s.built.kind) {
-            case ColliderShape::Kind::Box:
+        switch (s.fields) {
+            case Collider::State::Fields::Box:
                 return static_cast<const BoxCollider*>(c)->size == s.seenSize;
-            case ColliderShape::Kind::Sphere:
+            case Collider::State::Fields::Sphere:
                 return static_cast<const SphereCollider*>(c)->radius == s.seenRadius;
-            case ColliderShape::Kind::Capsule: {
+            case Collider::State::Fields::Capsule: {
                 auto* cap = static_cast<const CapsuleCollider*>(c);
                 return cap->radius == s.seenRadius && cap->height == s.seenHeight && cap->direction == s.seenDirection;
             }
+            default:
+                return false;
         }
-        return false;
     }
     static void keepShapeFields(const Collider* c, Collider::State& s) {
-        if (auto* box = dynamic_cast<const BoxCollider*>(c)) {
-            s.seenSize = box->size;
-        } else if (auto* sphere = dynamic_cast<const SphereCollider*>(c)) {
-            s.seenRadius = sphere->radius;
-        } else if (auto* cap = dynamic_cast<const CapsuleCollider*>(c)) {
-            s.seenRadius = cap->radius;
-            s.seenHeight = cap->height;
-            s.seenDirection = cap->direction;
+        using Fields = Collider::State::Fields;
+        if (s.fields == Fields::Unknown) {
+            s.fields = dynamic_cast<const BoxCollider*>(c)       ? Fields::Box
+                       : dynamic_cast<const SphereCollider*>(c)  ? Fields::Sphere
+                       : dynamic_cast<const CapsuleCollider*>(c) ? Fields::Capsule
+                                                                 : Fields::Other;
+        }
+        switch (s.fields) {
+            case Fields::Box:
+                s.seenSize = static_cast<const BoxCollider*>(c)->size;
+                break;
+            case Fields::Sphere:
+                s.seenRadius = static_cast<const SphereCollider*>(c)->radius;
+                break;
+            case Fields::Capsule: {
+                auto* cap = static_cast<const CapsuleCollider*>(c);
+                s.seenRadius = cap->radius;
+                s.seenHeight = cap->height;
+                s.seenDirection = cap->direction;
+                break;
+            }
+            default:
+                break;
         }
     }
 
@@ -564,9 +596,11 @@ public:
             r->physicsState()->ridersEpoch = now;
             r->physicsState()->childrenSeen = ~uint64_t{0};
         }
-        for (Collider* c : liveColliders())
-            if (Rigidbody* r = c->isTrigger ? nullptr : attached(c); r && r->physicsState()->live)
-                r->physicsState()->riders.push_back(c);
+        for (Collider* c : liveColliders()) {
+            Rigidbody* r = c->isTrigger ? nullptr : attached(c);
+            if (r && r->physicsState()->live) r->physicsState()->riders.push_back(c);
+            c->physicsState()->fixedWanted = !c->isTrigger && !attached(c);
+        }
         ridersEpoch_ = now;
         triggersSeenByRiders_ = triggerFlips_;
     }
@@ -574,7 +608,11 @@ public:
     void syncAll() {
         syncAllQueries();
         refreshRiders();
-        for (Collider* c : liveColliders()) syncFixed(c, !c->isTrigger && !attached(c));
+        for (Collider* c : liveColliders()) {
+            Collider::State& s = *c->physicsState();
+            if (s.fixedWanted != s.fixedInWorld || (s.fixedInWorld && s.fixedVersion != s.version))
+                syncFixed(c, s.fixedWanted);
+        }
         for (Rigidbody* r : liveBodies()) syncBody(r);
     }
 
