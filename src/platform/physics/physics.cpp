@@ -76,21 +76,15 @@ bool isIdentity(Vec3 p, Quat q) { return p == Vec3(0) && q == Quat(1, 0, 0, 0); 
 // --- Per-component state ---
 
 struct Collider::State {
-    ColliderShape built;
-    bool hasShape = false;
-    std::unique_ptr<btCollisionShape> shape;
-    btCollisionObject query;
-    bool queryInWorld = false;
-    std::unique_ptr<btCollisionObject> fixed;  // solid static colliders in the simulation
-    bool fixedInWorld = false;
-    bool live = false;
-    Vec3 pos{0, 0, 0};
-    Quat rot{1, 0, 0, 0};
-    int layer = 0;
+    // First, together, what the walk of every query and step reads of every collider.
     // What the last sync saw: the transform's change stamp, the centre and the trigger flag.
     uint64_t seenStamp = 0;
     Vec3 seenCenter{0, 0, 0};
+    int layer = 0;
     bool seenTrigger = false;
+    bool queryInWorld = false;
+    bool fixedInWorld = false;
+    bool fixedWanted = false;  // solid and riding on no body: a fixed object of the simulation
     enum class Fields : uint8_t { Unknown, Box, Sphere, Capsule, Other };
     Fields fields = Fields::Unknown;  // the class whose shape fields are kept below
     Vec3 seenSize{0, 0, 0};  // boxes
@@ -102,7 +96,15 @@ struct Collider::State {
     // The body this collider moves with, as of world epoch `attachedEpoch` (0: not known).
     Rigidbody* attached = nullptr;
     uint64_t attachedEpoch = 0;
-    bool fixedWanted = false;  // solid and riding on no body: a fixed object of the simulation
+
+    ColliderShape built;
+    bool hasShape = false;
+    bool live = false;
+    std::unique_ptr<btCollisionShape> shape;
+    btCollisionObject query;
+    std::unique_ptr<btCollisionObject> fixed;  // solid static colliders in the simulation
+    Vec3 pos{0, 0, 0};
+    Quat rot{1, 0, 0, 0};
 };
 
 struct BodyChild {
@@ -115,9 +117,6 @@ struct BodyChild {
 
 struct Rigidbody::State {
     std::vector<BodyChild> children;
-    std::vector<std::unique_ptr<btCollisionShape>> childShapes;
-    std::unique_ptr<btCompoundShape> compound;
-    btEmptyShape empty;
     std::unique_ptr<btRigidBody> body;
     bool inWorld = false;
     bool builtKinematic = false;
@@ -132,12 +131,17 @@ struct Rigidbody::State {
     std::vector<Collider*> riders;
     uint64_t ridersEpoch = 0;
     uint64_t childrenSeen = 0;      // the riders' versions summed when `children` was worked out
+    uint64_t versionsSeen = 0;      // the world's count of collider changes then
     // The settings last handed to Bullet.
     bool builtGravity = false;
     float builtDrag = -1, builtAngularDrag = -1;
     btVector3 builtGravityVector{0, 0, 0};
     btVector3 builtFree{1, 1, 1};
     bool settingsKnown = false;
+    // The body's shape: its one collider's, a compound of them, or none.
+    std::vector<std::unique_ptr<btCollisionShape>> childShapes;
+    std::unique_ptr<btCompoundShape> compound;
+    btEmptyShape empty;
 };
 
 // --- The world ---
@@ -296,6 +300,7 @@ public:
         if (c->isTrigger != s.seenTrigger || layer != s.layer) {
             ++queryChanges_;
             ++s.version;
+            ++versions_;
         }
         s.seenStamp = t.changeStamp();
         s.seenCenter = c->center;
@@ -304,6 +309,7 @@ public:
         Vec3 pos = c->worldCenter();
         if (!s.hasShape || !(shape == s.built)) {
             ++s.version;
+            ++versions_;
             ++queryChanges_;
             removeQuery(s);
             removeFixed(s);
@@ -325,6 +331,7 @@ public:
             queries_.addCollisionObject(&s.query, kQueryGroup, 0);
             s.queryInWorld = true;
             ++s.version;
+            ++versions_;
             ++queryChanges_;
         } else if (!samePose(pos, rot, s.pos, s.rot)) {
             s.pos = pos;
@@ -332,6 +339,7 @@ public:
             s.query.setWorldTransform(bt(pos, rot));
             queries_.updateSingleAabb(&s.query);
             ++s.version;
+            ++versions_;
             ++queryChanges_;
         }
     }
@@ -455,9 +463,14 @@ public:
         float mass = std::max(r->mass, 1e-4f);
         bool kinematic = r->isKinematic;
         const std::vector<Collider*>& colliders = s.riders;
-        uint64_t seen = 0;
-        for (Collider* c : colliders) seen += c->physicsState()->version;
         bool rebuild = !s.body || kinematic != s.builtKinematic || mass != s.builtMass;
+        // No collider changed anywhere since this body's riders were last looked at: nor did they.
+        uint64_t seen = s.childrenSeen;
+        if (s.versionsSeen != versions_) {
+            seen = 0;
+            for (Collider* c : colliders) seen += c->physicsState()->version;
+            s.versionsSeen = versions_;
+        }
         if (rebuild || seen != s.childrenSeen || colliders.size() != s.children.size()) {
             scratch_.clear();
             for (Collider* c : colliders) scratch_.push_back(childOf(c, t));
@@ -595,6 +608,7 @@ public:
             r->physicsState()->riders.clear();
             r->physicsState()->ridersEpoch = now;
             r->physicsState()->childrenSeen = ~uint64_t{0};
+            r->physicsState()->versionsSeen = 0;
         }
         for (Collider* c : liveColliders()) {
             Rigidbody* r = c->isTrigger ? nullptr : attached(c);
@@ -603,15 +617,20 @@ public:
         }
         ridersEpoch_ = now;
         triggersSeenByRiders_ = triggerFlips_;
+        ++riderRounds_;
     }
 
     void syncAll() {
         syncAllQueries();
         refreshRiders();
-        for (Collider* c : liveColliders()) {
-            Collider::State& s = *c->physicsState();
-            if (s.fixedWanted != s.fixedInWorld || (s.fixedInWorld && s.fixedVersion != s.version))
-                syncFixed(c, s.fixedWanted);
+        // Fixed objects follow their colliders' changes and the riders' reckoning.
+        if (fixedSeen_ != versions_ + riderRounds_) {
+            for (Collider* c : liveColliders()) {
+                Collider::State& s = *c->physicsState();
+                if (s.fixedWanted != s.fixedInWorld || (s.fixedInWorld && s.fixedVersion != s.version))
+                    syncFixed(c, s.fixedWanted);
+            }
+            fixedSeen_ = versions_ + riderRounds_;
         }
         for (Rigidbody* r : liveBodies()) syncBody(r);
     }
@@ -931,6 +950,9 @@ private:
     uint64_t triggerFlips_ = 0;        // trigger flags switched so far
     uint64_t triggersSeenByRiders_ = 0;
     uint64_t queryChanges_ = 1;        // query objects added, moved, reshaped or removed; layers
+    uint64_t riderRounds_ = 0;         // times the riders were worked out
+    uint64_t versions_ = 0;            // every collider's version summed (changes so far)
+    uint64_t fixedSeen_ = ~uint64_t{0};  // versions_ and the riders' reckoning at the last fixed walk
     uint64_t triggersChecked_ = 0;     // queryChanges_ + epoch() when triggers were last tested
 };
 
