@@ -158,6 +158,8 @@ public:
         world_.getPairCache()->setOverlapFilterCallback(&filter_);
         // Query objects never pair: moving one only moves its leaf.
         queryBroadphase_.m_deferedcollide = true;
+        // A moving query object's leaf reaches ahead of it, so it is re-sorted less often.
+        queryBroadphase_.m_prediction = 1.0f;
         resetSettings();
     }
 
