@@ -92,6 +92,8 @@ struct Collider::State {
     int seenDirection = 0;  // capsules
     // Counts changes of the pose or shape; the fixed object and the body's shape follow it.
     uint64_t version = 1;
+    uint64_t shapeVersion = 1;  // counts changes of the shape, the centre and the scale only
+    Vec3 seenScale{1, 1, 1};
     uint64_t fixedVersion = 0;
     // The body this collider moves with, as of world epoch `attachedEpoch` (0: not known).
     Rigidbody* attached = nullptr;
@@ -156,6 +158,9 @@ public:
           queries_(&queryDispatcher_, &queryBroadphase_, &config_) {
         filter_.owner = this;
         world_.getPairCache()->setOverlapFilterCallback(&filter_);
+        // Bullet looks again only at the boxes of what moves on its own; fixed objects and bodies
+        // moved from outside have theirs put right where they are moved.
+        world_.setForceUpdateAllAabbs(false);
         // Query objects never pair: moving one only moves its leaf.
         queryBroadphase_.m_deferedcollide = true;
         // A moving query object's leaf reaches ahead of it, so it is re-sorted less often.
@@ -304,6 +309,9 @@ public:
             ++s.version;
             ++versions_;
         }
+        Vec3 scale = t.lossyScale();
+        if (!(c->center == s.seenCenter) || !(scale == s.seenScale)) ++s.shapeVersion;
+        s.seenScale = scale;
         s.seenStamp = t.changeStamp();
         s.seenCenter = c->center;
         s.seenTrigger = c->isTrigger;
@@ -311,6 +319,7 @@ public:
         Vec3 pos = c->worldCenter();
         if (!s.hasShape || !(shape == s.built)) {
             ++s.version;
+            ++s.shapeVersion;
             ++versions_;
             ++queryChanges_;
             removeQuery(s);
@@ -469,8 +478,11 @@ public:
         // No collider changed anywhere since this body's riders were last looked at: nor did they.
         uint64_t seen = s.childrenSeen;
         if (s.versionsSeen != versions_) {
+            // A collider on the body's own object keeps its place in the body while only the
+            // body moves; one further down may have moved within it.
             seen = 0;
-            for (Collider* c : colliders) seen += c->physicsState()->version;
+            for (Collider* c : colliders)
+                seen += c->object() == r->object() ? c->physicsState()->shapeVersion : c->physicsState()->version;
             s.versionsSeen = versions_;
         }
         if (rebuild || seen != s.childrenSeen || colliders.size() != s.children.size()) {
