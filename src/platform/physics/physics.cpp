@@ -16,7 +16,6 @@
 #include <cmath>
 #include <functional>
 #include <map>
-#include <unordered_map>
 
 #include "platform/engine/behaviour.h"
 #include "platform/engine/engine.h"
@@ -301,15 +300,17 @@ public:
         Collider::State& s = *c->physicsState();
         Transform& t = c->transform();
         int layer = c->object()->layer;
-        ColliderShape shape = c->worldShape();
-        keepShapeFields(c, s);
+        Vec3 scale = t.lossyScale();
+        // The world shape follows from the shape's own fields and the scale alone.
+        bool sameShape = s.hasShape && scale == s.seenScale && sameShapeFields(c, s);
+        ColliderShape shape = sameShape ? s.built : c->worldShape();
+        if (!sameShape) keepShapeFields(c, s);
         if (c->isTrigger != s.seenTrigger) ++triggerFlips_;
         if (c->isTrigger != s.seenTrigger || layer != s.layer) {
             ++queryChanges_;
             ++s.version;
             ++versions_;
         }
-        Vec3 scale = t.lossyScale();
         if (!(c->center == s.seenCenter) || !(scale == s.seenScale)) ++s.shapeVersion;
         s.seenScale = scale;
         s.seenStamp = t.changeStamp();
@@ -652,6 +653,9 @@ public:
     void step(float dt) {
         syncAll();
         if (dt > 0) world_.stepSimulation(dt, 0, dt);
+        // The query objects' tree is never collided, so it is kept in shape here, a little a step,
+        // as Bullet keeps its own.
+        queryBroadphase_.m_sets[0].optimizeIncremental(1);
         bool moved = false;
         for (Rigidbody* r : liveBodies()) moved = writeBack(r) || moved;
         // Only the bodies can have changed anything since the walk before the step.
