@@ -1,6 +1,7 @@
 // Transforms: axes and Euler order, world placement through parents, re-parenting, sibling order
 // and finding descendants by path.
 #include <cmath>
+#include <functional>
 #include <sstream>
 
 #include "engine_test_support.h"
@@ -243,3 +244,61 @@ TEST_F(TransformTest, FindsDescendantsByRelativePathInactiveOnesIncluded) {
 }
 
 }  // namespace
+
+// The world placement is kept between changes: whatever changes up the chain (a grandparent's
+// position, rotation or scale, a parent's, a new parent, a copy, leaving a parent), a grandchild
+// read before and after answers what its local placements compose to now, and its change stamp
+// moves exactly when its world placement may have.
+TEST_F(TransformTest, KeptWorldPlacementFollowsEveryChangeUpTheChain) {
+    SceneObject* top = eng().createObject("Top");
+    SceneObject* mid = eng().createObject("Mid", top);
+    SceneObject* leaf = eng().createObject("Leaf", mid);
+    SceneObject* other = eng().createObject("Other");
+    other->transform().setPosition(Vec3(0, 0, 9));
+    mid->transform().setLocalPosition(Vec3(1, 0, 0));
+    leaf->transform().setLocalPosition(Vec3(0, 2, 0));
+    // What the chain composes to, worked out from the local matrices alone.
+    auto composed = [&] {
+        vp::Mat4 m = leaf->transform().localMatrix();
+        for (Transform* t = leaf->transform().parent(); t; t = t->parent()) m = t->localMatrix() * m;
+        return Vec3(m[3]);
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"the top moves", [&] { top->transform().setPosition(Vec3(5, 0, 0)); }},
+        {"the top turns", [&] { top->transform().setLocalEulerAngles(Vec3(0, 90, 0)); }},
+        {"the top grows", [&] { top->transform().setLocalScale(Vec3(2)); }},
+        {"the middle turns", [&] { mid->transform().setLocalRotation(vp::eulerToQuat(Vec3(0, 0, 90))); }},
+        {"the middle moves to another parent", [&] { mid->transform().setParent(&other->transform(), false); }},
+        {"the leaf leaves its parent", [&] { leaf->transform().setParent(nullptr, false); }},
+        {"the leaf goes back under the middle", [&] { leaf->transform().setParent(&mid->transform(), false); }},
+        {"the middle moves", [&] { mid->transform().translate(Vec3(0, 1, 0), true); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        (void)leaf->transform().position();  // known before the change
+        uint64_t stamp = leaf->transform().changeStamp();
+        c.apply();
+        EXPECT_NE(leaf->transform().changeStamp(), stamp);
+        EXPECT_TRUE(near(leaf->transform().position(), composed()));
+        EXPECT_TRUE(near(leaf->transform().localToWorldMatrix()[3], composed()));
+    }
+    // Reading, setting the same values again and moving a sibling's subtree change nothing.
+    SceneObject* sibling = eng().createObject("Sibling", mid);
+    (void)leaf->transform().position();
+    uint64_t stamp = leaf->transform().changeStamp();
+    leaf->transform().setLocalPosition(leaf->transform().localPosition());
+    mid->transform().setLocalRotation(mid->transform().localRotation());
+    sibling->transform().setPosition(Vec3(3, 3, 3));
+    (void)leaf->transform().rotation();
+    EXPECT_EQ(leaf->transform().changeStamp(), stamp);
+    // A copy placed under the leaf answers from its new chain at once.
+    SceneObject* copy = eng().instantiate(*sibling, leaf, true);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(near(copy->transform().position(), Vec3(3, 3, 3)));
+    leaf->transform().translate(Vec3(1, 0, 0), true);
+    EXPECT_TRUE(near(copy->transform().position(), Vec3(4, 3, 3)));
+}

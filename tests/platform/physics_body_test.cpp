@@ -181,3 +181,58 @@ TEST_F(PhysicsBodyTest, CharactersSlideAlongWallsAndStandOnGround) {
 
 }  // namespace
 }  // namespace vp
+
+namespace vp {
+namespace {
+
+// Crates left on the ground fall asleep and stay so, their transforms untouched, while nothing
+// disturbs them; a crate dropped onto the pile wakes the one it lands on, and moving a sleeping
+// crate's transform wakes it where it was put.
+TEST_F(PhysicsBodyTest, RestingBodiesSleepUntilSomethingDisturbsThem) {
+    ground();
+    Rigidbody* a = crate(Vec3(0, 0.5f, 0));
+    Rigidbody* b = crate(Vec3(3, 0.5f, 0));
+    step(200);
+    ASSERT_TRUE(a->isSleeping());
+    ASSERT_TRUE(b->isSleeping());
+    uint64_t stampA = a->transform().changeStamp();
+    step(100);
+    EXPECT_TRUE(a->isSleeping());
+    EXPECT_EQ(a->transform().changeStamp(), stampA);
+
+    crate(Vec3(0, 3, 0));
+    step(30);
+    EXPECT_FALSE(a->isSleeping());
+    EXPECT_TRUE(b->isSleeping());
+
+    b->transform().setPosition(Vec3(3, 2, 0));
+    step(1);
+    EXPECT_FALSE(b->isSleeping());
+    EXPECT_LT(b->transform().position().y, 2.0f);
+}
+
+// A body shaped by colliders on its child objects rests on the lowest of them, and re-shapes when
+// a child moves within it: lowering the left foot by 0.3 lifts the whole body by as much.
+TEST_F(PhysicsBodyTest, ChildCollidersShapeTheBodyFromWhereTheySitInIt) {
+    ground();
+    SceneObject* body = engine().createObject("Bench");
+    body->transform().setPosition(Vec3(0, 2, 0));
+    Rigidbody* r = body->addComponent<Rigidbody>();
+    r->setFreezeRotation(true);
+    SceneObject* feet[2];
+    for (int i = 0; i < 2; ++i) {
+        feet[i] = engine().createObject(i ? "Right" : "Left", body);
+        feet[i]->transform().setLocalPosition(Vec3(i ? 1.0f : -1.0f, -0.5f, 0));
+        feet[i]->addComponent<BoxCollider>()->size = Vec3(0.5f);
+    }
+    step(150);
+    // The feet's bottoms at y = 0: the body 0.75 above the ground.
+    EXPECT_NEAR(body->transform().position().y, 0.75f, 0.05f);
+    feet[0]->transform().setLocalPosition(Vec3(-1, -0.8f, 0));
+    step(150);
+    EXPECT_NEAR(body->transform().position().y, 1.05f, 0.05f);
+    EXPECT_NEAR(feet[0]->transform().position().y, 0.25f, 0.05f);
+}
+
+}  // namespace
+}  // namespace vp

@@ -58,10 +58,7 @@ SceneObject* Engine::createDetached(std::string name, SceneObject* parent) {
     SceneObject* o = owned.get();
     o->poolIndex_ = pool_.size();
     pool_.push_back(std::move(owned));
-    if (parent) {
-        o->transform_.parent_ = &parent->transform_;
-        parent->transform_.children_.push_back(&o->transform_);
-    }
+    if (parent) o->transform_.link(&parent->transform_);
     return o;
 }
 
@@ -91,11 +88,7 @@ void Engine::adoptRoot(SceneObject* root, int scene) {
 
 void Engine::discardDetached(SceneObject* root) {
     if (!root || root->inWorld_) return;
-    if (SceneObject* p = parentOf(root)) {
-        auto& siblings = p->transform_.children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), &root->transform_), siblings.end());
-        root->transform_.parent_ = nullptr;
-    }
+    if (parentOf(root)) root->transform_.unlink();
     freeObject(root);
 }
 
@@ -405,10 +398,8 @@ void Engine::finishDestroy(SceneObject* root) {
                 }
             }
     for (SceneObject* o : tree) o->activeInHierarchy_ = false;
-    if (SceneObject* p = parentOf(root)) {
-        auto& siblings = p->transform_.children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), &root->transform_), siblings.end());
-        root->transform_.parent_ = nullptr;
+    if (parentOf(root)) {
+        root->transform_.unlink();
     } else {
         for (auto& [s, list] : roots_) list.erase(std::remove(list.begin(), list.end(), root), list.end());
     }
@@ -477,9 +468,7 @@ SceneObject* Engine::copyTree(const SceneObject& src, SceneObject* parent,
     o->tag = src.tag;
     o->layer = src.layer;
     o->activeSelf_ = src.activeSelf_;
-    o->transform_.localPosition_ = src.transform_.localPosition_;
-    o->transform_.localRotation_ = src.transform_.localRotation_;
-    o->transform_.localScale_ = src.transform_.localScale_;
+    o->transform_.setLocal(src.transform_.localPosition_, src.transform_.localRotation_, src.transform_.localScale_);
     map.emplace_back(&src, o);
     for (const auto& c : src.components_) {
         if (c->destroyed()) continue;
@@ -517,8 +506,7 @@ SceneObject* Engine::instantiate(const SceneObject& original, SceneObject* paren
     Quat worldRot = original.inWorld_ ? original.transform_.rotation() : original.transform_.localRotation_;
     Vec3 worldScale = original.inWorld_ ? original.transform_.lossyScale() : original.transform_.localScale_;
     if (parent) {
-        copy->transform_.parent_ = &parent->transform_;
-        parent->transform_.children_.push_back(&copy->transform_);
+        copy->transform_.link(&parent->transform_);
         std::function<void(SceneObject*)> enter = [&](SceneObject* o) {
             o->inWorld_ = true;
             for (Transform* c : o->transform_.children_) enter(c->owner_);
@@ -529,17 +517,15 @@ SceneObject* Engine::instantiate(const SceneObject& original, SceneObject* paren
             copy->transform_.setPosition(worldPos);
             copy->transform_.setRotation(worldRot);
             Vec3 ps = parent->transform_.lossyScale();
-            copy->transform_.localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
+            copy->transform_.setLocalScale(Vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
                                                 ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
-                                                ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
+                                                ps.z != 0 ? worldScale.z / ps.z : worldScale.z));
         }
         activateTree(copy);
     } else {
         adoptRoot(copy, activeScene_);
         if (worldPositionStays) {
-            copy->transform_.localPosition_ = worldPos;
-            copy->transform_.localRotation_ = worldRot;
-            copy->transform_.localScale_ = worldScale;
+            copy->transform_.setLocal(worldPos, worldRot, worldScale);
         }
         activateTree(copy);
     }
@@ -552,8 +538,7 @@ SceneObject* Engine::instantiate(const SceneObject& original, Vec3 position, Qua
     remapReferences(map);
     if (parent && (parent->destroyed_ || !parent->inWorld_)) parent = nullptr;
     if (parent) {
-        copy->transform_.parent_ = &parent->transform_;
-        parent->transform_.children_.push_back(&copy->transform_);
+        copy->transform_.link(&parent->transform_);
         std::function<void(SceneObject*)> enter = [&](SceneObject* o) {
             o->inWorld_ = true;
             for (Transform* c : o->transform_.children_) enter(c->owner_);

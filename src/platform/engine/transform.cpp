@@ -1,6 +1,7 @@
 #include "platform/engine/transform.h"
 
 #include <algorithm>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
@@ -9,6 +10,14 @@
 #include "platform/engine/object.h"
 
 namespace vp {
+
+namespace {
+// Exact sameness, down to the sign of zero: only a value that reads differently is a change.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
 
 Mat4 Transform::localMatrix() const {
     // translate * rotate * scale written out: the rotation's columns scaled, the position last
@@ -22,30 +31,118 @@ Mat4 Transform::localMatrix() const {
     return m;
 }
 
+void Transform::changed() {
+    changeStamp_ = ++changes_;
+    if (worldDirty_) return;  // then every descendant is stale already
+    worldDirty_ = true;
+    for (Transform* c : children_) c->forgetWorld();
+}
+
+void Transform::forgetWorld() {
+    if (worldDirty_) return;
+    worldDirty_ = true;
+    changeStamp_ = ++changes_;
+    for (Transform* c : children_) c->forgetWorld();
+}
+
+void Transform::updateWorld() const {
+    if (!worldDirty_) return;
+    if (parent_) {
+        parent_->updateWorld();
+        worldMatrix_ = parent_->worldMatrix_ * localMatrix();
+        worldPosition_ = Vec3(parent_->worldMatrix_ * Vec4(localPosition_, 1.0f));
+        worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+        worldScale_ = parent_->worldScale_ * localScale_;
+    } else {
+        worldMatrix_ = localMatrix();
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldDirty_ = false;
+}
+
+void Transform::setLocalPosition(Vec3 p) {
+    if (sameBits(p, localPosition_)) return;
+    localPosition_ = p;
+    changed();
+}
+
+void Transform::setLocalRotation(Quat q) {
+    q = glm::normalize(q);
+    if (sameBits(q, localRotation_)) return;
+    localRotation_ = q;
+    changed();
+}
+
+void Transform::setLocalScale(Vec3 s) {
+    if (sameBits(s, localScale_)) return;
+    localScale_ = s;
+    changed();
+}
+
+void Transform::setLocalEulerAngles(Vec3 degrees) {
+    Quat q = eulerToQuat(degrees);
+    if (sameBits(q, localRotation_)) return;
+    localRotation_ = q;
+    changed();
+}
+
+void Transform::setLocal(Vec3 position, Quat rotation, Vec3 scale) {
+    localPosition_ = position;
+    localRotation_ = rotation;
+    localScale_ = scale;
+    changed();
+}
+
+void Transform::link(Transform* parent) {
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    ++relinks_;
+    changed();
+}
+
+void Transform::unlink() {
+    if (!parent_) return;
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent_ = nullptr;
+    ++relinks_;
+    changed();
+}
+
 Mat4 Transform::localToWorldMatrix() const {
-    return parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
+    updateWorld();
+    return worldMatrix_;
 }
 
 Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
 Vec3 Transform::position() const {
     if (!parent_) return localPosition_;
-    return Vec3(parent_->localToWorldMatrix() * Vec4(localPosition_, 1.0f));
+    updateWorld();
+    return worldPosition_;
 }
 
 void Transform::setPosition(Vec3 world) {
-    localPosition_ = parent_ ? Vec3(parent_->worldToLocalMatrix() * Vec4(world, 1.0f)) : world;
+    setLocalPosition(parent_ ? Vec3(parent_->worldToLocalMatrix() * Vec4(world, 1.0f)) : world);
 }
 
 Quat Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    if (!parent_) return localRotation_;
+    updateWorld();
+    return worldRotation_;
 }
 
 void Transform::setRotation(Quat world) {
-    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
 }
 
-Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vec3 Transform::lossyScale() const {
+    if (!parent_) return localScale_;
+    updateWorld();
+    return worldScale_;
+}
 
 void Transform::setPositionAndRotation(Vec3 world, Quat rot) {
     setPosition(world);
@@ -93,18 +190,14 @@ bool Transform::setParent(Transform* parent, bool worldPositionStays) {
     Vec3 worldPos = position();
     Quat worldRot = rotation();
     Vec3 worldScale = lossyScale();
-    if (parent_) {
-        auto& siblings = parent_->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-    }
-    parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    unlink();
+    link(parent);
     if (worldPositionStays) {
         setPosition(worldPos);
         setRotation(worldRot);
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
-        localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
-                           ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
+        setLocalScale(Vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+                           ps.z != 0 ? worldScale.z / ps.z : worldScale.z));
     }
     engine().reparented(owner_);
     return true;

@@ -1,7 +1,12 @@
 // The physics world on Bullet. Every live collider owns a query object (a lone collision object
-// that never takes part in the simulation: raycasts, overlaps and triggers look only at these).
-// The simulation holds one rigid body per live Rigidbody, shaped as a compound of the solid
-// colliders that move with it, plus one fixed object per solid static collider.
+// in a collision world of its own that is never stepped: raycasts, overlaps and triggers look only
+// at these). The simulation holds one rigid body per live Rigidbody, shaped as its one solid
+// collider or a compound of the solid colliders that move with it, plus one fixed object per solid
+// static collider; fixed objects never test each other.
+//
+// Nothing is worked out again unless it may have changed: a collider is looked at again when its
+// transform's change stamp, its centre, shape, layer or trigger flag moved; the body a collider
+// rides on when colliders, bodies or the hierarchy changed; triggers when any query object did.
 #include "platform/physics/physics.h"
 
 #include <btBulletCollisionCommon.h>
@@ -11,7 +16,6 @@
 #include <cmath>
 #include <functional>
 #include <map>
-#include <unordered_map>
 
 #include "platform/engine/behaviour.h"
 #include "platform/engine/engine.h"
@@ -25,8 +29,9 @@ namespace vp {
 
 namespace {
 
-constexpr int kSimGroup = 1;    // broadphase group of simulated objects
-constexpr int kQueryGroup = 2;  // broadphase group of query objects (pair with nothing)
+constexpr int kBodyGroup = btBroadphaseProxy::DefaultFilter;    // dynamic bodies: meet everything
+constexpr int kStaticGroup = btBroadphaseProxy::StaticFilter;   // fixed objects, kinematic bodies
+constexpr int kQueryGroup = btBroadphaseProxy::SensorTrigger;   // query objects (pair with nothing)
 constexpr float kTouchSlop = 1e-4f;
 constexpr float kMaxRayLength = 1e5f;
 
@@ -63,22 +68,44 @@ std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& s) {
 // Poses are compared exactly: any change from outside must reach the simulation.
 bool samePose(Vec3 p, Quat q, Vec3 p2, Quat q2) { return p == p2 && q == q2; }
 
+bool isIdentity(Vec3 p, Quat q) { return p == Vec3(0) && q == Quat(1, 0, 0, 0); }
+
 }  // namespace
 
 // --- Per-component state ---
 
 struct Collider::State {
+    // First, together, what the walk of every query and step reads of every collider.
+    // What the last sync saw: the transform's change stamp, the centre and the trigger flag.
+    uint64_t seenStamp = 0;
+    Vec3 seenCenter{0, 0, 0};
+    int layer = 0;
+    bool seenTrigger = false;
+    bool queryInWorld = false;
+    bool fixedInWorld = false;
+    bool fixedWanted = false;  // solid and riding on no body: a fixed object of the simulation
+    enum class Fields : uint8_t { Unknown, Box, Sphere, Capsule, Other };
+    Fields fields = Fields::Unknown;  // the class whose shape fields are kept below
+    Vec3 seenSize{0, 0, 0};  // boxes
+    float seenRadius = 0, seenHeight = 0;  // spheres, capsules
+    int seenDirection = 0;  // capsules
+    // Counts changes of the pose or shape; the fixed object and the body's shape follow it.
+    uint64_t version = 1;
+    uint64_t shapeVersion = 1;  // counts changes of the shape, the centre and the scale only
+    Vec3 seenScale{1, 1, 1};
+    uint64_t fixedVersion = 0;
+    // The body this collider moves with, as of world epoch `attachedEpoch` (0: not known).
+    Rigidbody* attached = nullptr;
+    uint64_t attachedEpoch = 0;
+
     ColliderShape built;
     bool hasShape = false;
+    bool live = false;
     std::unique_ptr<btCollisionShape> shape;
     btCollisionObject query;
-    bool queryInWorld = false;
     std::unique_ptr<btCollisionObject> fixed;  // solid static colliders in the simulation
-    bool fixedInWorld = false;
-    bool live = false;
     Vec3 pos{0, 0, 0};
     Quat rot{1, 0, 0, 0};
-    int layer = 0;
 };
 
 struct BodyChild {
@@ -91,9 +118,6 @@ struct BodyChild {
 
 struct Rigidbody::State {
     std::vector<BodyChild> children;
-    std::vector<std::unique_ptr<btCollisionShape>> childShapes;
-    std::unique_ptr<btCompoundShape> compound;
-    btEmptyShape empty;
     std::unique_ptr<btRigidBody> body;
     bool inWorld = false;
     bool builtKinematic = false;
@@ -102,6 +126,23 @@ struct Rigidbody::State {
     bool hasWritten = false;
     Vec3 writtenPos{0, 0, 0};
     Quat writtenRot{1, 0, 0, 0};
+    uint64_t writtenStamp = 0;      // the transform's change stamp once the body last wrote it
+    btTransform writtenPose;        // the body's pose the transform last took
+    // The solid colliders riding on it (creation order), as of world epoch `ridersEpoch`.
+    std::vector<Collider*> riders;
+    uint64_t ridersEpoch = 0;
+    uint64_t childrenSeen = 0;      // the riders' versions summed when `children` was worked out
+    uint64_t versionsSeen = 0;      // the world's count of collider changes then
+    // The settings last handed to Bullet.
+    bool builtGravity = false;
+    float builtDrag = -1, builtAngularDrag = -1;
+    btVector3 builtGravityVector{0, 0, 0};
+    btVector3 builtFree{1, 1, 1};
+    bool settingsKnown = false;
+    // The body's shape: its one collider's, a compound of them, or none.
+    std::vector<std::unique_ptr<btCollisionShape>> childShapes;
+    std::unique_ptr<btCompoundShape> compound;
+    btEmptyShape empty;
 };
 
 // --- The world ---
@@ -109,14 +150,26 @@ struct Rigidbody::State {
 class PhysicsWorld {
 public:
     PhysicsWorld()
-        : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
+        : dispatcher_(&config_),
+          world_(&dispatcher_, &broadphase_, &solver_, &config_),
+          queryDispatcher_(&config_),
+          queryBroadphase_(&noPairs_),
+          queries_(&queryDispatcher_, &queryBroadphase_, &config_) {
         filter_.owner = this;
         world_.getPairCache()->setOverlapFilterCallback(&filter_);
+        // Bullet looks again only at the boxes of what moves on its own; fixed objects and bodies
+        // moved from outside have theirs put right where they are moved.
+        world_.setForceUpdateAllAabbs(false);
+        // Query objects never pair: moving one only moves its leaf.
+        queryBroadphase_.m_deferedcollide = true;
+        // A moving query object's leaf reaches ahead of it, so it is re-sorted less often.
+        queryBroadphase_.m_prediction = 1.0f;
         resetSettings();
     }
 
     void resetSettings() {
         for (auto& row : matrix_) row = 0xffffffffu;
+        ++queryChanges_;
         setGravity(Vec3(0, -9.81f, 0));
     }
 
@@ -143,6 +196,7 @@ public:
             matrix_[a] |= 1u << b;
             matrix_[b] |= 1u << a;
         }
+        ++queryChanges_;
     }
 
     // --- Membership ---
@@ -151,6 +205,8 @@ public:
         Collider::State& s = *c->physicsState();
         s.live = true;
         colliders_[c->serial()] = c;
+        listsStale_ = true;
+        ++membership_;
         syncQuery(c);
     }
 
@@ -159,6 +215,8 @@ public:
         if (!s.live) return;
         s.live = false;
         colliders_.erase(c->serial());
+        listsStale_ = true;
+        ++membership_;
         removeQuery(s);
         removeFixed(s);
         // Every contact it was part of ends now, while both colliders are still in memory.
@@ -190,24 +248,81 @@ public:
     void bodyLive(Rigidbody* r) {
         r->physicsState()->live = true;
         bodies_[r] = r;
+        listsStale_ = true;
+        ++membership_;
     }
     void bodyGone(Rigidbody* r) {
         Rigidbody::State& s = *r->physicsState();
         s.live = false;
         bodies_.erase(r);
+        listsStale_ = true;
+        ++membership_;
         removeBody(s);
+    }
+
+    // Changes with every collider or body joining or leaving and every re-parenting: what a
+    // collider rides on holds as long as this does.
+    uint64_t epoch() {
+        if (Transform::hierarchyStamp() != hierarchySeen_) {
+            hierarchySeen_ = Transform::hierarchyStamp();
+            ++membership_;
+        }
+        return membership_;
+    }
+
+    // The live rigidbody `c` moves with (attachedRigidbody(), kept until the world changes).
+    Rigidbody* attached(const Collider* c) {
+        Collider::State& s = *c->physicsState();
+        uint64_t now = epoch();
+        // A body being destroyed reads as gone at once, before it leaves the world.
+        if (s.attachedEpoch != now || (s.attached && !s.attached->alive())) {
+            s.attached = c->attachedRigidbody();
+            s.attachedEpoch = now;
+        }
+        return s.attached;
     }
 
     // --- Syncing ---
 
+    // Whether the query object is as the collider stands now (the walk of every query asks this
+    // of every collider, so it reads as little as it can).
+    static bool upToDate(const Collider* c, const Collider::State& s) {
+        const SceneObject* o = c->object();
+        return o->transform().changeStamp() == s.seenStamp && s.queryInWorld && c->center == s.seenCenter &&
+               o->layer == s.layer && c->isTrigger == s.seenTrigger && sameShapeFields(c, s);
+    }
+
     void syncQuery(Collider* c) {
+        if (!upToDate(c, *c->physicsState())) resync(c);
+    }
+
+    void resync(Collider* c) {
         Collider::State& s = *c->physicsState();
-        ColliderShape shape = c->worldShape();
         Transform& t = c->transform();
+        int layer = c->object()->layer;
+        Vec3 scale = t.lossyScale();
+        // The world shape follows from the shape's own fields and the scale alone.
+        bool sameShape = s.hasShape && scale == s.seenScale && sameShapeFields(c, s);
+        ColliderShape shape = sameShape ? s.built : c->worldShape();
+        if (!sameShape) keepShapeFields(c, s);
+        if (c->isTrigger != s.seenTrigger) ++triggerFlips_;
+        if (c->isTrigger != s.seenTrigger || layer != s.layer) {
+            ++queryChanges_;
+            ++s.version;
+            ++versions_;
+        }
+        if (!(c->center == s.seenCenter) || !(scale == s.seenScale)) ++s.shapeVersion;
+        s.seenScale = scale;
+        s.seenStamp = t.changeStamp();
+        s.seenCenter = c->center;
+        s.seenTrigger = c->isTrigger;
         Quat rot = t.rotation();
         Vec3 pos = c->worldCenter();
-        int layer = c->object()->layer;
         if (!s.hasShape || !(shape == s.built)) {
+            ++s.version;
+            ++s.shapeVersion;
+            ++versions_;
+            ++queryChanges_;
             removeQuery(s);
             removeFixed(s);
             s.shape = makeShape(shape);
@@ -225,18 +340,24 @@ public:
             s.query.setWorldTransform(bt(pos, rot));
             s.pos = pos;
             s.rot = rot;
-            world_.addCollisionObject(&s.query, kQueryGroup, 0);
+            queries_.addCollisionObject(&s.query, kQueryGroup, 0);
             s.queryInWorld = true;
+            ++s.version;
+            ++versions_;
+            ++queryChanges_;
         } else if (!samePose(pos, rot, s.pos, s.rot)) {
             s.pos = pos;
             s.rot = rot;
             s.query.setWorldTransform(bt(pos, rot));
-            world_.updateSingleAabb(&s.query);
+            queries_.updateSingleAabb(&s.query);
+            ++s.version;
+            ++versions_;
+            ++queryChanges_;
         }
     }
 
     void syncAllQueries() {
-        for (auto& [serial, c] : colliders_) syncQuery(c);
+        for (Collider* c : liveColliders()) syncQuery(c);
     }
 
     // Solid colliders with no body are fixed objects of the simulation.
@@ -246,9 +367,13 @@ public:
             removeFixed(s);
             return;
         }
+        if (s.fixedInWorld && s.fixedVersion == s.version) return;
+        s.fixedVersion = s.version;
         if (!s.fixed) {
             s.fixed = std::make_unique<btCollisionObject>();
             s.fixed->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+            // Asleep like any static body of Bullet's: bodies at rest on it are left alone.
+            s.fixed->setActivationState(ISLAND_SLEEPING);
             s.fixed->setUserPointer(c);
             s.fixed->setFriction(0.6f);
         }
@@ -257,7 +382,7 @@ public:
         btTransform want = bt(s.pos, s.rot);
         if (!s.fixedInWorld) {
             s.fixed->setWorldTransform(want);
-            world_.addCollisionObject(s.fixed.get(), kSimGroup, kSimGroup);
+            world_.addCollisionObject(s.fixed.get(), kStaticGroup, kBodyGroup);
             s.fixedInWorld = true;
         } else if (!(s.fixed->getWorldTransform() == want)) {
             btVector3 lo0, hi0, lo1, hi1;
@@ -282,28 +407,119 @@ public:
         }
     }
 
-    void syncBody(Rigidbody* r, std::vector<BodyChild> children, const std::vector<Collider*>& colliders) {
+    // The shape's own fields as the last sync saw them (the world shape follows from them and the
+    // transform's scale, which the change stamp covers). A collider of another class always
+    // counts as changed.
+    static bool sameShapeFields(const Collider* c, const Collider::State& s) {
+        switch (s.fields) {
+            case Collider::State::Fields::Box:
+                return static_cast<const BoxCollider*>(c)->size == s.seenSize;
+            case Collider::State::Fields::Sphere:
+                return static_cast<const SphereCollider*>(c)->radius == s.seenRadius;
+            case Collider::State::Fields::Capsule: {
+                auto* cap = static_cast<const CapsuleCollider*>(c);
+                return cap->radius == s.seenRadius && cap->height == s.seenHeight && cap->direction == s.seenDirection;
+            }
+            default:
+                return false;
+        }
+    }
+    static void keepShapeFields(const Collider* c, Collider::State& s) {
+        using Fields = Collider::State::Fields;
+        if (s.fields == Fields::Unknown) {
+            s.fields = dynamic_cast<const BoxCollider*>(c)       ? Fields::Box
+                       : dynamic_cast<const SphereCollider*>(c)  ? Fields::Sphere
+                       : dynamic_cast<const CapsuleCollider*>(c) ? Fields::Capsule
+                                                                 : Fields::Other;
+        }
+        switch (s.fields) {
+            case Fields::Box:
+                s.seenSize = static_cast<const BoxCollider*>(c)->size;
+                break;
+            case Fields::Sphere:
+                s.seenRadius = static_cast<const SphereCollider*>(c)->radius;
+                break;
+            case Fields::Capsule: {
+                auto* cap = static_cast<const CapsuleCollider*>(c);
+                s.seenRadius = cap->radius;
+                s.seenHeight = cap->height;
+                s.seenDirection = cap->direction;
+                break;
+            }
+            default:
+                break;
+        }
+    }
+
+    // Where a riding collider sits in its body's frame (world scale, the body's rotation taken
+    // off), worked out from the local placements between them so that it stays exactly the same
+    // while only the body moves.
+    static BodyChild childOf(Collider* c, Transform& bodyTransform) {
+        const Collider::State& cs = *c->physicsState();
+        Transform& t = c->transform();
+        Vec3 offset = c->center == Vec3(0) ? Vec3(0) : c->center * t.lossyScale();
+        if (&t == &bodyTransform) return {c->serial(), cs.built, offset, Quat(1, 0, 0, 0)};
+        Mat4 chain(1.0f);
+        Quat turn(1, 0, 0, 0);
+        for (Transform* x = &t; x && x != &bodyTransform; x = x->parent()) {
+            chain = x->localMatrix() * chain;
+            turn = x->localRotation() * turn;
+        }
+        turn = glm::normalize(turn);
+        return {c->serial(), cs.built, bodyTransform.lossyScale() * Vec3(chain[3]) + turn * offset, turn};
+    }
+
+    void syncBody(Rigidbody* r) {
         Rigidbody::State& s = *r->physicsState();
         Transform& t = r->transform();
-        Vec3 pos = t.position();
-        Quat rot = t.rotation();
         float mass = std::max(r->mass, 1e-4f);
         bool kinematic = r->isKinematic;
-        if (!s.body || !(children == s.children) || kinematic != s.builtKinematic || mass != s.builtMass) {
-            removeBody(s);
-            s.children = std::move(children);
-            s.childShapes.clear();
-            s.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(s.children.size()));
-            for (size_t i = 0; i < s.children.size(); ++i) {
-                s.childShapes.push_back(makeShape(s.children[i].shape));
-                s.compound->addChildShape(bt(s.children[i].pos, s.children[i].rot), s.childShapes.back().get());
+        const std::vector<Collider*>& colliders = s.riders;
+        bool rebuild = !s.body || kinematic != s.builtKinematic || mass != s.builtMass;
+        // No collider changed anywhere since this body's riders were last looked at: nor did they.
+        uint64_t seen = s.childrenSeen;
+        if (s.versionsSeen != versions_) {
+            // A collider on the body's own object keeps its place in the body while only the
+            // body moves; one further down may have moved within it.
+            seen = 0;
+            for (Collider* c : colliders)
+                seen += c->object() == r->object() ? c->physicsState()->shapeVersion : c->physicsState()->version;
+            s.versionsSeen = versions_;
+        }
+        if (rebuild || seen != s.childrenSeen || colliders.size() != s.children.size()) {
+            scratch_.clear();
+            for (Collider* c : colliders) scratch_.push_back(childOf(c, t));
+            if (!(scratch_ == s.children)) {
+                s.children.swap(scratch_);
+                rebuild = true;
             }
-            btCollisionShape* shape = s.children.empty() ? static_cast<btCollisionShape*>(&s.empty) : s.compound.get();
+            s.childrenSeen = seen;
+        }
+        if (rebuild) {
+            removeBody(s);
+            s.childShapes.clear();
+            s.compound.reset();
+            for (const BodyChild& child : s.children) s.childShapes.push_back(makeShape(child.shape));
+            btCollisionShape* shape = &s.empty;
+            if (!s.children.empty()) {
+                s.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(s.children.size()));
+                for (size_t i = 0; i < s.children.size(); ++i)
+                    s.compound->addChildShape(bt(s.children[i].pos, s.children[i].rot), s.childShapes[i].get());
+                shape = s.compound.get();
+            }
             btVector3 inertia(0, 0, 0);
             if (!kinematic) {
+                // The inertia of the shape's bounding box, whatever the shape, as bodies have
+                // always turned.
                 if (s.children.empty()) inertia = btVector3(1, 1, 1) * (0.1f * mass);
                 else s.compound->calculateLocalInertia(mass, inertia);
             }
+            if (s.children.size() == 1 && isIdentity(s.children[0].pos, s.children[0].rot)) {
+                shape = s.childShapes[0].get();  // the collider's own shape: no compound of one
+                s.compound.reset();
+            }
+            Vec3 pos = t.position();
+            Quat rot = t.rotation();
             btRigidBody::btRigidBodyConstructionInfo info(kinematic ? 0 : mass, nullptr, shape, inertia);
             info.m_friction = 0.6f;
             info.m_startWorldTransform = bt(pos, rot);
@@ -319,31 +535,49 @@ public:
             s.builtKinematic = kinematic;
             s.builtMass = mass;
             s.hasWritten = false;
+            s.settingsKnown = false;
         }
         btRigidBody& b = *s.body;
         int layer = colliders.empty() ? r->object()->layer : colliders.front()->object()->layer;
         b.setUserIndex2(layer);
         if (!s.inWorld) {
-            world_.addRigidBody(&b, kSimGroup, kSimGroup);
+            if (kinematic) world_.addRigidBody(&b, kStaticGroup, kBodyGroup);
+            else world_.addRigidBody(&b, kBodyGroup, kBodyGroup | kStaticGroup);
             s.inWorld = true;
         }
         // Someone moved the transform since the body last wrote it (or the body follows it).
-        if (kinematic || !s.hasWritten || !samePose(pos, rot, s.writtenPos, s.writtenRot)) {
-            b.setWorldTransform(bt(pos, rot));
-            b.setInterpolationWorldTransform(b.getWorldTransform());
-            world_.updateSingleAabb(&b);
-            if (!kinematic) b.activate(true);
-            s.writtenPos = pos;
-            s.writtenRot = rot;
-            s.hasWritten = true;
+        if (!s.hasWritten || t.changeStamp() != s.writtenStamp) {
+            Vec3 pos = t.position();
+            Quat rot = t.rotation();
+            if (!s.hasWritten || !samePose(pos, rot, s.writtenPos, s.writtenRot)) {
+                b.setWorldTransform(bt(pos, rot));
+                b.setInterpolationWorldTransform(b.getWorldTransform());
+                world_.updateSingleAabb(&b);
+                if (!kinematic) b.activate(true);
+                s.writtenPos = pos;
+                s.writtenRot = rot;
+                s.writtenPose = b.getWorldTransform();
+                s.hasWritten = true;
+            }
+            s.writtenStamp = t.changeStamp();
         }
         if (!kinematic) {
-            b.setFlags(r->useGravity ? 0 : BT_DISABLE_WORLD_GRAVITY);
-            b.setGravity(r->useGravity ? bt(gravity_) : btVector3(0, 0, 0));
             float dt = std::max(0.0f, r->drag), adt = std::max(0.0f, r->angularDrag);
-            b.setDamping(1 - std::exp(-dt), 1 - std::exp(-adt));
+            btVector3 gravity = r->useGravity ? bt(gravity_) : btVector3(0, 0, 0);
             btVector3 free(r->freezeRotationX ? 0 : 1, r->freezeRotationY ? 0 : 1, r->freezeRotationZ ? 0 : 1);
-            b.setAngularFactor(free);
+            if (!s.settingsKnown || r->useGravity != s.builtGravity || gravity != s.builtGravityVector ||
+                dt != s.builtDrag || adt != s.builtAngularDrag || free != s.builtFree) {
+                b.setFlags(r->useGravity ? 0 : BT_DISABLE_WORLD_GRAVITY);
+                b.setGravity(gravity);
+                b.setDamping(1 - std::exp(-dt), 1 - std::exp(-adt));
+                b.setAngularFactor(free);
+                s.builtGravity = r->useGravity;
+                s.builtGravityVector = gravity;
+                s.builtDrag = dt;
+                s.builtAngularDrag = adt;
+                s.builtFree = free;
+                s.settingsKnown = true;
+            }
             if (free != btVector3(1, 1, 1)) b.setAngularVelocity(b.getAngularVelocity() * free);
             if (r->force_ != Vec3(0)) {
                 b.applyCentralForce(bt(r->force_));
@@ -353,56 +587,88 @@ public:
         r->force_ = Vec3(0);
     }
 
-    void writeBack(Rigidbody* r) {
+    // Returns whether the body moved its transform.
+    bool writeBack(Rigidbody* r) {
         Rigidbody::State& s = *r->physicsState();
-        if (!s.body || !s.inWorld || s.builtKinematic) return;
+        if (!s.body || !s.inWorld || s.builtKinematic) return false;
+        bool moved = false;
         const btTransform& w = s.body->getWorldTransform();
-        Vec3 pos = vp3(w.getOrigin());
-        Quat rot = glm::normalize(vpq(w.getRotation()));
-        r->transform().setPositionAndRotation(pos, rot);
-        // Read back what the transform holds, so the next step sees no outside move.
-        s.writtenPos = r->transform().position();
-        s.writtenRot = r->transform().rotation();
+        Transform& t = r->transform();
+        // A body at rest has not moved: its transform holds what it wrote last time.
+        if (!s.hasWritten || !(w == s.writtenPose)) {
+            Vec3 pos = vp3(w.getOrigin());
+            Quat rot = glm::normalize(vpq(w.getRotation()));
+            t.setPositionAndRotation(pos, rot);
+            // Read back what the transform holds, so the next step sees no outside move.
+            s.writtenPos = t.position();
+            s.writtenRot = t.rotation();
+            s.writtenPose = w;
+            s.hasWritten = true;
+            moved = true;
+        }
+        s.writtenStamp = t.changeStamp();
         r->velocity_ = vp3(s.body->getLinearVelocity());
         r->angularVelocity_ = vp3(s.body->getAngularVelocity());
+        return moved;
+    }
+
+    // Which solid colliders ride on which body, worked out again only when the world changed.
+    void refreshRiders() {
+        uint64_t now = epoch();
+        bool stale = false;
+        // A body being destroyed carries nothing from the moment it is (attachedRigidbody()).
+        for (Rigidbody* r : liveBodies()) stale = stale || r->physicsState()->ridersEpoch != now || !r->alive();
+        if (!stale && now == ridersEpoch_ && triggersSeenByRiders_ == triggerFlips_) return;
+        for (Rigidbody* r : liveBodies()) {
+            r->physicsState()->riders.clear();
+            r->physicsState()->ridersEpoch = now;
+            r->physicsState()->childrenSeen = ~uint64_t{0};
+            r->physicsState()->versionsSeen = 0;
+        }
+        for (Collider* c : liveColliders()) {
+            Rigidbody* r = c->isTrigger ? nullptr : attached(c);
+            if (r && r->physicsState()->live) r->physicsState()->riders.push_back(c);
+            c->physicsState()->fixedWanted = !c->isTrigger && !attached(c);
+        }
+        ridersEpoch_ = now;
+        triggersSeenByRiders_ = triggerFlips_;
+        ++riderRounds_;
     }
 
     void syncAll() {
         syncAllQueries();
-        // Which solid colliders ride on which body.
-        std::unordered_map<Rigidbody*, std::vector<Collider*>> riders;
-        for (auto& [serial, c] : colliders_) {
-            Rigidbody* r = c->isTrigger ? nullptr : c->attachedRigidbody();
-            syncFixed(c, !c->isTrigger && !r);
-            if (r) riders[r].push_back(c);
-        }
-        for (auto& [key, r] : bodies_) {
-            std::vector<BodyChild> children;
-            const std::vector<Collider*>& list = riders[r];
-            Vec3 bp = r->transform().position();
-            Quat inv = glm::inverse(r->transform().rotation());
-            for (Collider* c : list) {
-                const Collider::State& cs = *c->physicsState();
-                children.push_back({c->serial(), cs.built, inv * (cs.pos - bp), glm::normalize(inv * cs.rot)});
+        refreshRiders();
+        // Fixed objects follow their colliders' changes and the riders' reckoning.
+        if (fixedSeen_ != versions_ + riderRounds_) {
+            for (Collider* c : liveColliders()) {
+                Collider::State& s = *c->physicsState();
+                if (s.fixedWanted != s.fixedInWorld || (s.fixedInWorld && s.fixedVersion != s.version))
+                    syncFixed(c, s.fixedWanted);
             }
-            syncBody(r, std::move(children), list);
+            fixedSeen_ = versions_ + riderRounds_;
         }
+        for (Rigidbody* r : liveBodies()) syncBody(r);
     }
 
     void step(float dt) {
         syncAll();
         if (dt > 0) world_.stepSimulation(dt, 0, dt);
-        for (auto& [key, r] : bodies_) writeBack(r);
-        syncAllQueries();
+        // The query objects' tree is never collided, so it is kept in shape here, a little a step,
+        // as Bullet keeps its own.
+        queryBroadphase_.m_sets[0].optimizeIncremental(1);
+        bool moved = false;
+        for (Rigidbody* r : liveBodies()) moved = writeBack(r) || moved;
+        // Only the bodies can have changed anything since the walk before the step.
+        if (moved) syncAllQueries();
         updateTriggers();
     }
 
     // --- Triggers ---
 
-    bool pairAllowed(const Collider* a, const Collider* b) const {
+    bool pairAllowed(const Collider* a, const Collider* b) {
         if (a == b || a->object() == b->object()) return false;
-        Rigidbody* ra = a->attachedRigidbody();
-        if (ra && ra == b->attachedRigidbody()) return false;
+        Rigidbody* ra = attached(a);
+        if (ra && ra == attached(b)) return false;
         return collides(a->physicsState()->layer, b->physicsState()->layer);
     }
 
@@ -428,13 +694,20 @@ public:
     };
 
     void updateTriggers() {
+        // The touching pairs can only differ when a query object, the layers or the bodies did.
+        uint64_t changes = queryChanges_ + epoch();
+        if (changes == triggersChecked_) return;
+        triggersChecked_ = changes;
         std::map<std::pair<uint64_t, uint64_t>, std::pair<Collider*, Collider*>> now;
-        for (auto& [serial, t] : colliders_) {
-            if (!t->isTrigger) continue;
-            TouchCallback cb;
+        TouchCallback cb;
+        Collider* t = nullptr;
+        cb.accept = [&](const Collider* o) { return pairAllowed(t, o); };
+        for (Collider* c : liveColliders()) {
+            if (!c->isTrigger) continue;
+            t = c;
             cb.self = &t->physicsState()->query;
-            cb.accept = [&](const Collider* o) { return pairAllowed(t, o); };
-            world_.contactTest(&t->physicsState()->query, cb);
+            cb.found.clear();
+            queries_.contactTest(&t->physicsState()->query, cb);
             for (Collider* o : cb.found) {
                 std::pair<uint64_t, uint64_t> key(std::min(t->serial(), o->serial()), std::max(t->serial(), o->serial()));
                 Collider* first = key.first == t->serial() ? t : o;
@@ -447,6 +720,7 @@ public:
             if (!now.count(key)) exits.push_back(p);
         for (auto& [key, p] : now)
             if (!pairs_.count(key)) enters.push_back(p);
+        if (exits.empty() && enters.empty()) return;
         pairs_ = std::move(now);
         pendingExits_ = std::move(exits);
         for (size_t i = 0; i < pendingExits_.size(); ++i) {
@@ -540,7 +814,7 @@ public:
         cb.from = bt(origin);
         cb.to = bt(origin + dir * dist);
         cb.length = dist;
-        world_.rayTest(cb.from, cb.to, cb);
+        queries_.rayTest(cb.from, cb.to, cb);
         std::stable_sort(cb.hits.begin(), cb.hits.end(),
                          [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
         return std::move(cb.hits);
@@ -557,7 +831,7 @@ public:
         cb.accept = [&](const Collider* c) {
             return c != exclude && (layerBit(c->physicsState()->layer) & mask) && (triggers || !c->isTrigger);
         };
-        world_.contactTest(&probe, cb);
+        queries_.contactTest(&probe, cb);
         std::sort(cb.found.begin(), cb.found.end(), [](Collider* a, Collider* b) { return a->serial() < b->serial(); });
         return std::move(cb.found);
     }
@@ -588,10 +862,10 @@ public:
             cb.self = &s.query;
             cb.accept = [&](const Collider* o) {
                 if (o->isTrigger || !pairAllowed(cc, o)) return false;
-                Rigidbody* r = o->attachedRigidbody();
+                Rigidbody* r = attached(o);
                 return !r || r->isKinematic;
             };
-            world_.contactTest(&s.query, cb);
+            queries_.contactTest(&s.query, cb);
             if (cb.deepest >= 0) break;
             Vec3 n = glm::normalize(vp3(cb.push));
             pos += n * (-cb.deepest + cc->skinWidth * 0.5f);
@@ -611,7 +885,7 @@ public:
         probeAt.setOrigin(probeAt.getOrigin() - btVector3(0, gap, 0));
         std::vector<Collider*> under = overlap(*s.shape, probeAt, kAllLayers, false, cc, false);  // move() synced
         for (Collider* o : under) {
-            Rigidbody* r = o->attachedRigidbody();
+            Rigidbody* r = attached(o);
             if (pairAllowed(cc, o) && (!r || r->isKinematic)) return true;
         }
         return false;
@@ -633,8 +907,28 @@ private:
         }
     };
 
+    void refreshLists() {
+        if (!listsStale_) return;
+        colliderList_.clear();
+        for (auto& [serial, c] : colliders_) colliderList_.push_back(c);
+        bodyList_.clear();
+        for (auto& [key, r] : bodies_) bodyList_.push_back(r);
+        listsStale_ = false;
+    }
+    const std::vector<Collider*>& liveColliders() {
+        refreshLists();
+        return colliderList_;
+    }
+    const std::vector<Rigidbody*>& liveBodies() {
+        refreshLists();
+        return bodyList_;
+    }
+
     void removeQuery(Collider::State& s) {
-        if (s.queryInWorld) world_.removeCollisionObject(&s.query);
+        if (s.queryInWorld) {
+            queries_.removeCollisionObject(&s.query);
+            ++queryChanges_;
+        }
         s.queryInWorld = false;
     }
     void removeFixed(Collider::State& s) {
@@ -651,13 +945,33 @@ private:
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld world_;
+    // The query objects' own world: looked into, never stepped.
+    btCollisionDispatcher queryDispatcher_;
+    btNullPairCache noPairs_;
+    btDbvtBroadphase queryBroadphase_;
+    btCollisionWorld queries_;
     LayerFilter filter_;
     Vec3 gravity_{0, -9.81f, 0};
     uint32_t matrix_[kLayerCount] = {};
     std::map<uint64_t, Collider*> colliders_;            // live, in creation order
     std::map<Rigidbody*, Rigidbody*> bodies_;
+    // The same two as flat lists for the walks of every step, made again after a change.
+    std::vector<Collider*> colliderList_;
+    std::vector<Rigidbody*> bodyList_;
+    bool listsStale_ = true;
     std::map<std::pair<uint64_t, uint64_t>, std::pair<Collider*, Collider*>> pairs_;  // trigger contacts
     std::vector<std::pair<Collider*, Collider*>> pendingExits_;  // exits of the step being told
+    std::vector<BodyChild> scratch_;   // a body's riders being placed
+    uint64_t membership_ = 1;          // colliders and bodies joined or left, re-parentings seen
+    uint64_t hierarchySeen_ = 0;       // the hierarchy stamp `membership_` last took in
+    uint64_t ridersEpoch_ = 0;         // the epoch the riders were last worked out for
+    uint64_t triggerFlips_ = 0;        // trigger flags switched so far
+    uint64_t triggersSeenByRiders_ = 0;
+    uint64_t queryChanges_ = 1;        // query objects added, moved, reshaped or removed; layers
+    uint64_t riderRounds_ = 0;         // times the riders were worked out
+    uint64_t versions_ = 0;            // every collider's version summed (changes so far)
+    uint64_t fixedSeen_ = ~uint64_t{0};  // versions_ and the riders' reckoning at the last fixed walk
+    uint64_t triggersChecked_ = 0;     // queryChanges_ + epoch() when triggers were last tested
 };
 
 namespace {

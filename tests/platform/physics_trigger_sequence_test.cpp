@@ -1,0 +1,183 @@
+// Trigger enter / exit sequences of a few scripted scenes, step by step: a ball falling into a
+// zone and resting in it, falling through a thin one, rolling out of one, a kinematic mover, a
+// character walking through, a trigger riding on a falling body, a static trigger slid over a
+// resting crate. The expected sequences were taken from the simulation as it stood before its
+// bookkeeping was made incremental; any change to when a contact starts or ends shows here.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/physics/character_controller.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+
+namespace vp {
+namespace {
+
+std::vector<std::string>& seen() {
+    static std::vector<std::string> e;
+    return e;
+}
+int currentStep = 0;
+
+// Writes "<step> <object>+<other>" on enter and "<step> <object>-<other>" on exit.
+class StepLog : public Behaviour {
+public:
+    void onTriggerEnter(Collider* other) override {
+        seen().push_back(std::to_string(currentStep) + " " + object()->name + "+" + other->object()->name);
+    }
+    void onTriggerExit(Collider* other) override {
+        seen().push_back(std::to_string(currentStep) + " " + object()->name + "-" + other->object()->name);
+    }
+};
+
+SceneObject* solidBox(const char* name, Vec3 at, Vec3 size) {
+    SceneObject* o = engine().createObject(name);
+    o->transform().setPosition(at);
+    o->addComponent<BoxCollider>()->size = size;
+    return o;
+}
+
+SceneObject* zone(const char* name, Vec3 at, Vec3 size) {
+    SceneObject* o = solidBox(name, at, size);
+    o->getComponent<BoxCollider>()->isTrigger = true;
+    o->addComponent<StepLog>();
+    return o;
+}
+
+SceneObject* ball(const char* name, Vec3 at) {
+    SceneObject* o = engine().createObject(name);
+    o->transform().setPosition(at);
+    o->addComponent<SphereCollider>()->radius = 0.5f;
+    o->addComponent<Rigidbody>();
+    o->addComponent<StepLog>();
+    return o;
+}
+
+struct Scene {
+    const char* name;
+    int steps;
+    // Builds the scene; the returned action runs before each step (may be empty).
+    std::function<std::function<void(int)>()> build;
+    std::vector<std::string> expected;
+};
+
+class PhysicsTriggerSequenceTest : public ::testing::TestWithParam<Scene> {
+protected:
+    void SetUp() override {
+        log::setOutputEnabled(false);
+        engine().reset();
+        Physics::resetSettings();
+        installPhysics();
+        seen().clear();
+    }
+    void TearDown() override {
+        engine().reset();
+        Physics::resetSettings();
+        log::setOutputEnabled(true);
+    }
+};
+
+TEST_P(PhysicsTriggerSequenceTest, KeepsItsEnterAndExitSequence) {
+    const Scene& scene = GetParam();
+    std::function<void(int)> before = scene.build();
+    for (currentStep = 1; currentStep <= scene.steps; ++currentStep) {
+        if (before) before(currentStep);
+        engine().frame(0.02);
+    }
+    EXPECT_EQ(seen(), scene.expected);
+}
+
+const Scene kScenes[] = {
+    {"BallFallsIntoZoneAndRests", 150,
+     [] {
+         solidBox("Floor", Vec3(0, -0.5f, 0), Vec3(10, 1, 10));
+         zone("Zone", Vec3(0, 0.5f, 0), Vec3(2, 1, 2));
+         ball("Ball", Vec3(0, 3, 0));
+         return std::function<void(int)>{};
+     },
+     {"1 Zone+Floor", "28 Zone+Ball", "28 Ball+Zone"}},
+    {"BallFallsThroughThinZone", 120,
+     [] {
+         solidBox("Floor", Vec3(0, -0.5f, 0), Vec3(10, 1, 10));
+         zone("Slab", Vec3(0, 2, 0), Vec3(3, 0.2f, 3));
+         ball("Ball", Vec3(0, 5, 0));
+         return std::function<void(int)>{};
+     },
+     {"35 Slab+Ball", "35 Ball+Slab", "43 Slab-Ball", "43 Ball-Slab"}},
+    {"BallRollsOutOfZone", 200,
+     [] {
+         solidBox("Floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+         zone("Zone", Vec3(0, 0.5f, 0), Vec3(2, 1, 2));
+         SceneObject* b = ball("Ball", Vec3(0, 0.6f, 0));
+         Rigidbody* r = b->getComponent<Rigidbody>();
+         return std::function<void(int)>([r](int step) {
+             if (step == 60) r->setVelocity(Vec3(4, 0, 0));
+         });
+     },
+     {"1 Zone+Floor", "1 Zone+Ball", "1 Ball+Zone", "84 Zone-Ball", "84 Ball-Zone"}},
+    {"KinematicMoverPassesTwoZones", 100,
+     [] {
+         zone("Near", Vec3(2, 0, 0), Vec3(1, 1, 1));
+         zone("Far", Vec3(5, 0, 0), Vec3(1, 1, 1));
+         SceneObject* m = engine().createObject("Mover");
+         m->transform().setPosition(Vec3(-2, 0, 0));
+         m->addComponent<BoxCollider>()->size = Vec3(0.5f);
+         m->addComponent<Rigidbody>()->isKinematic = true;
+         m->addComponent<StepLog>();
+         return std::function<void(int)>([m](int) { m->transform().translate(Vec3(0.1f, 0, 0), true); });
+     },
+     {"33 Near+Mover", "33 Mover+Near", "48 Near-Mover", "48 Mover-Near", "63 Far+Mover", "63 Mover+Far",
+      "78 Far-Mover", "78 Mover-Far"}},
+    {"CharacterWalksThroughZone", 80,
+     [] {
+         solidBox("Floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+         zone("Door", Vec3(0, 1, 0), Vec3(1, 2, 3));
+         SceneObject* c = engine().createObject("Walker");
+         c->transform().setPosition(Vec3(-3, 1.01f, 0));
+         auto* cc = c->addComponent<CharacterController>();
+         cc->radius = 0.4f;
+         c->addComponent<StepLog>();
+         return std::function<void(int)>([cc](int) { cc->move(Vec3(0.1f, -0.02f, 0)); });
+     },
+     {"1 Door+Floor", "21 Door+Walker", "21 Walker+Door", "40 Door-Walker", "40 Walker-Door"}},
+    {"TriggerRidingAFallingBody", 120,
+     [] {
+         solidBox("Floor", Vec3(0, -0.5f, 0), Vec3(10, 1, 10));
+         solidBox("Post", Vec3(3, 1, 0), Vec3(0.5f, 2, 0.5f));
+         SceneObject* b = ball("Carrier", Vec3(1.5f, 4, 0));
+         SceneObject* sensor = engine().createObject("Sensor", b);
+         sensor->transform().setLocalPosition(Vec3(1.5f, 0, 0));
+         auto* s = sensor->addComponent<SphereCollider>();
+         s->radius = 0.6f;
+         s->isTrigger = true;
+         sensor->addComponent<StepLog>();
+         return std::function<void(int)>{};
+     },
+     {"27 Sensor+Post", "27 Carrier+Post", "42 Sensor+Floor", "42 Carrier+Floor"}},
+    {"StaticTriggerSlidOverRestingCrate", 160,
+     [] {
+         solidBox("Floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+         SceneObject* crate = engine().createObject("Crate");
+         crate->transform().setPosition(Vec3(0, 0.5f, 0));
+         crate->addComponent<BoxCollider>();
+         crate->addComponent<Rigidbody>();
+         crate->addComponent<StepLog>();
+         SceneObject* z = zone("Sweep", Vec3(-4, 0.5f, 0), Vec3(1, 1, 1));
+         return std::function<void(int)>([z](int step) {
+             if (step > 80) z->transform().translate(Vec3(0.1f, 0, 0), true);
+         });
+     },
+     {"1 Sweep+Floor", "110 Crate+Sweep", "110 Sweep+Crate", "131 Crate-Sweep", "131 Sweep-Crate"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scenes, PhysicsTriggerSequenceTest, ::testing::ValuesIn(kScenes),
+                         [](const ::testing::TestParamInfo<Scene>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vp
