@@ -19,6 +19,7 @@
 
 #include "platform/engine/behaviour.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/live_list.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/physics/character_controller.h"
@@ -117,6 +118,7 @@ struct BodyChild {
 };
 
 struct Rigidbody::State {
+    LiveSlot liveSlot;  // its place among the live bodies
     std::vector<BodyChild> children;
     std::unique_ptr<btRigidBody> body;
     bool inWorld = false;
@@ -247,14 +249,14 @@ public:
 
     void bodyLive(Rigidbody* r) {
         r->physicsState()->live = true;
-        bodies_[r] = r;
+        bodies_.join(r, r->physicsState()->liveSlot);
         listsStale_ = true;
         ++membership_;
     }
     void bodyGone(Rigidbody* r) {
         Rigidbody::State& s = *r->physicsState();
         s.live = false;
-        bodies_.erase(r);
+        bodies_.leave(s.liveSlot);
         listsStale_ = true;
         ++membership_;
         removeBody(s);
@@ -398,7 +400,7 @@ public:
 
     // Bodies resting near something that moved must notice it.
     void wakeBodiesIn(const btVector3& lo, const btVector3& hi) {
-        for (auto& [key, r] : bodies_) {
+        for (Rigidbody* r : bodies_.walk()) {
             Rigidbody::State& s = *r->physicsState();
             if (!s.body || !s.inWorld || s.builtKinematic || s.body->isActive()) continue;
             btVector3 blo, bhi;
@@ -912,7 +914,7 @@ private:
         colliderList_.clear();
         for (auto& [serial, c] : colliders_) colliderList_.push_back(c);
         bodyList_.clear();
-        for (auto& [key, r] : bodies_) bodyList_.push_back(r);
+        for (Rigidbody* r : bodies_.walk()) bodyList_.push_back(r);
         listsStale_ = false;
     }
     const std::vector<Collider*>& liveColliders() {
@@ -953,8 +955,9 @@ private:
     LayerFilter filter_;
     Vec3 gravity_{0, -9.81f, 0};
     uint32_t matrix_[kLayerCount] = {};
-    std::map<uint64_t, Collider*> colliders_;            // live, in creation order
-    std::map<Rigidbody*, Rigidbody*> bodies_;
+    // Live colliders by serial: in creation order, and the lookup that resolves a contact pair.
+    std::map<uint64_t, Collider*> colliders_;
+    LiveList<Rigidbody> bodies_;                          // live, in the order they went live
     // The same two as flat lists for the walks of every step, made again after a change.
     std::vector<Collider*> colliderList_;
     std::vector<Rigidbody*> bodyList_;
