@@ -78,11 +78,7 @@ SceneObject* Engine::createObject(std::string name, SceneObject* parent, bool ac
 void Engine::adoptRoot(SceneObject* root, int scene) {
     root->scene_ = scene;
     rootList(scene).push_back(root);
-    std::function<void(SceneObject*)> enter = [&](SceneObject* o) {
-        o->inWorld_ = true;
-        for (Transform* c : o->transform_.children_) enter(c->owner_);
-    };
-    enter(root);
+    enterWorld(root);
     refreshActive(root, true);
 }
 
@@ -305,6 +301,13 @@ void Engine::disableAll(const std::vector<SceneObject*>& tree) {
             if (Component* c = o->components_[i].get(); c->live_) goDormant(c);
 }
 
+void Engine::enterWorld(SceneObject* root) {
+    thread_local std::vector<SceneObject*> tree;
+    tree.clear();
+    collectTree(root, tree);
+    for (SceneObject* o : tree) o->inWorld_ = true;
+}
+
 void Engine::collectTree(SceneObject* root, std::vector<SceneObject*>& out) {
     // Parent first, children in order, without recursion: a deep tree cannot exhaust the stack.
     out.push_back(root);
@@ -507,11 +510,7 @@ SceneObject* Engine::instantiate(const SceneObject& original, SceneObject* paren
     Vec3 worldScale = original.inWorld_ ? original.transform_.lossyScale() : original.transform_.localScale_;
     if (parent) {
         copy->transform_.link(&parent->transform_);
-        std::function<void(SceneObject*)> enter = [&](SceneObject* o) {
-            o->inWorld_ = true;
-            for (Transform* c : o->transform_.children_) enter(c->owner_);
-        };
-        enter(copy);
+        enterWorld(copy);
         copy->scene_ = parent->scene();
         if (worldPositionStays) {
             copy->transform_.setPosition(worldPos);
@@ -539,20 +538,12 @@ SceneObject* Engine::instantiate(const SceneObject& original, Vec3 position, Qua
     if (parent && (parent->destroyed_ || !parent->inWorld_)) parent = nullptr;
     if (parent) {
         copy->transform_.link(&parent->transform_);
-        std::function<void(SceneObject*)> enter = [&](SceneObject* o) {
-            o->inWorld_ = true;
-            for (Transform* c : o->transform_.children_) enter(c->owner_);
-        };
-        enter(copy);
+        enterWorld(copy);
         copy->scene_ = parent->scene();
     } else {
         copy->scene_ = activeScene_;
         rootList(activeScene_).push_back(copy);
-        std::function<void(SceneObject*)> enter = [&](SceneObject* o) {
-            o->inWorld_ = true;
-            for (Transform* c : o->transform_.children_) enter(c->owner_);
-        };
-        enter(copy);
+        enterWorld(copy);
     }
     copy->transform_.setPosition(position);
     copy->transform_.setRotation(rotation);

@@ -190,6 +190,8 @@ private:
     void retire(Behaviour* b);
     // Every live component of the objects goes dormant ("disabled" hooks, lists left).
     void disableAll(const std::vector<SceneObject*>& tree);
+    // Marks `root` and its subtree as part of the world (findable, hooked from now on).
+    void enterWorld(SceneObject* root);
     // Appends `root` and its subtree, parent first and children in order.
     static void collectTree(SceneObject* root, std::vector<SceneObject*>& out);
     void goLive(Component* c);
