@@ -83,7 +83,7 @@ vp::Routine BundlesRetriever::retrieval() {
     std::shared_ptr<vp::sdk::PackRequest> request = BundleRequest;
     for (;;) {
         if (request->status() == vp::sdk::PackStatus::WaitingForWifi) {
-            co_await vp::waitWhile([request] { return request->status() == vp::sdk::PackStatus::WaitingForWifi; });
+            while (request->status() == vp::sdk::PackStatus::WaitingForWifi) co_await vp::nextFrame();
             continue;
         }
         std::string message;

@@ -88,7 +88,9 @@ vp::Routine CPPluginInitializer::download(double delay) {
         vp::os::DownloadLimits limits;
         limits.maxBytes = kMaxPackageBytes;
         auto fetch = std::make_shared<vp::os::HttpDownload>(fileToDownLoadPath, part, limits);
-        co_await vp::waitWhile([fetch] { return fetch->state() == vp::os::HttpDownload::State::Running; });
+        // Polled a frame at a time: a lambda holding the download inside the awaited expression
+        // is a temporary this compiler's coroutines destroy twice.
+        while (fetch->state() == vp::os::HttpDownload::State::Running) co_await vp::nextFrame();
         if (fetch->state() == vp::os::HttpDownload::State::Failed) failure = fetch->error();
         else if (!unpack(part)) failure = "the package was refused";
         fs::remove(part, ec);
