@@ -429,7 +429,8 @@ public:
 
     void updateTriggers() {
         std::map<std::pair<uint64_t, uint64_t>, std::pair<Collider*, Collider*>> now;
-        for (auto& [serial, t] : colliders_) {
+        for (const auto& entry : colliders_) {
+            Collider* t = entry.second;
             if (!t->isTrigger) continue;
             TouchCallback cb;
             cb.self = &t->physicsState()->query;
