@@ -132,5 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(answer.find('\n') == std::string::npos);  // one answer line per command
     }
     (void)driver->summary();
+    // The world goes with the input, so nothing of it is left for the exit, when the statics its
+    // destroyed hooks reach may already be gone.
+    eng.setTimeScale(1);
+    eng.reset();
     return 0;
 }

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "platform/engine/clock.h"
-#include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/scene/scene_manager.h"
@@ -37,12 +36,10 @@ inline void startQuietly() {
     vp::random::seed(7);
     vp::wallClock().setFromIso("2026-03-15T10:00:00Z");
     vp::scenes().init(VORTHANE_CONTENT_DIR);
-    // When the fuzzer ends: the world is emptied while the scene manager and the services its
-    // objects' destroyed hooks reach are still there (as the game does before it returns), and
-    // the scratch folder goes (a crash leaves it, with the input).
-    vp::engine();
+    // The scratch folder goes when the fuzzer ends (a crash leaves it, with the input). Each
+    // harness empties the engine after every input, as the game does before it returns: at exit
+    // the statics that destroyed hooks reach may be gone already.
     std::atexit([] {
-        vp::engine().reset();
         std::error_code ec;
         std::filesystem::remove_all(scratchDir(), ec);
     });
