@@ -74,6 +74,10 @@ summarise() {
     last=$(grep -E '^#[0-9]+:' "$log" | tail -1 || true)
     [[ -n $last ]] && echo "last status: $last"
     grep -E '^INFO: exiting|^stat::' "$log" | tail -3 || true
+    # What the runs reported, by kind (an input that crashes only after others, at exit say,
+    # leaves an empty artifact that replays clean; its report is only here).
+    grep -oE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer): [a-z-]+|runtime error: .{0,80}' "$log" |
+      sort | uniq -c | sed 's/^/reported: /' || true
   fi
   local found=0
   declare -A seen=()
