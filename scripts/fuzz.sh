@@ -12,6 +12,8 @@
 # with: build-fuzz/fuzz/HARNESS_fuzz FILE
 #
 #   scripts/fuzz.sh -s HARNESS      sums up the artifacts of an earlier run, without fuzzing
+#   scripts/fuzz.sh -r [HARNESS]    builds, then replays the inputs of fuzz/regressions/HARNESS
+#                                   (inputs that once crashed) and says which still do
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -19,12 +21,14 @@ root=$(pwd)
 minutes=10
 parallel=2
 summary_only=0
-while getopts "m:p:s" opt; do
+replay=0
+while getopts "m:p:sr" opt; do
   case $opt in
     m) minutes=$OPTARG ;;
     p) parallel=$OPTARG ;;
     s) summary_only=1 ;;
-    *) sed -n '2,16p' "$0"; exit 2 ;;
+    r) replay=1 ;;
+    *) sed -n '2,18p' "$0"; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -52,6 +56,20 @@ if ((!summary_only)); then
   cmake --build --preset fuzz -j"${FUZZ_BUILD_JOBS:-6}"
 fi
 mkdir -p "$out/logs"
+
+if ((replay)); then
+  failed=0
+  for h in "${harnesses[@]}"; do
+    for f in fuzz/regressions/"$h"/*; do
+      [[ -f $f ]] || continue
+      report=$(timeout 120 "$out/fuzz/${target[$h]}" -rss_limit_mb=2048 "$f" 2>&1) && { echo "ok    $f"; continue; }
+      failed=1
+      what=$(grep -m1 -E '^SUMMARY: |what\(\): |runtime error: |ERROR: libFuzzer: ' <<<"$report" | sed -E 's/\/[^ ]*\/(src|fuzz)\//\1\//' || true)
+      echo "CRASH $f: ${what:-exit status $?}"
+    done
+  done
+  exit $failed
+fi
 
 run_one() {
   local h=$1 exe=$out/fuzz/${target[$1]}
@@ -87,7 +105,7 @@ summarise() {
     local kind report what where
     kind=$(basename "$f" | cut -d- -f1)
     report=$(timeout 120 "$exe" -timeout=30 -rss_limit_mb=2048 "$f" 2>&1 || true)
-    what=$(grep -m1 -E '^SUMMARY: |ERROR: libFuzzer: ' <<<"$report" | sed -E 's/ \/[^ ]*\/(src|fuzz)\// \1\//' || true)
+    what=$(grep -m1 -E '^SUMMARY: |what\(\): |runtime error: |ERROR: libFuzzer: ' <<<"$report" | sed -E 's/ \/[^ ]*\/(src|fuzz)\// \1\//' || true)
     where=$(grep -m1 -E '^ *#[0-9]+ .*/(src|fuzz)/' <<<"$report" | sed -E 's/.*\/((src|fuzz)\/[^ ]+).*/\1/' || true)
     local key="$kind | ${what:-no report on replay} | ${where:-?}"
     seen[$key]="${seen[$key]:-} $(basename "$f")"
