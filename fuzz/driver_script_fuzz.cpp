@@ -28,8 +28,9 @@ namespace {
 
 namespace script = vp::script;
 
-// Frames one input may run (a minute of game time at 60 frames a second would be 3600).
-constexpr int kFrameBudget = 600;
+// Frames one input may run: five seconds of game time, enough for a scene load and a few taps,
+// while the fuzzer still gets through tens of inputs a second.
+constexpr int kFrameBudget = 300;
 // Lines of one input that are played; the text checks see every line.
 constexpr int kPlayedLines = 200;
 int framesRun = 0;
