@@ -105,8 +105,11 @@ summarise() {
     local kind report what where
     kind=$(basename "$f" | cut -d- -f1)
     report=$(timeout 120 "$exe" -timeout=30 -rss_limit_mb=2048 "$f" 2>&1 || true)
-    what=$(grep -m1 -E '^SUMMARY: |what\(\): |runtime error: |ERROR: libFuzzer: ' <<<"$report" | sed -E 's/ \/[^ ]*\/(src|fuzz)\// \1\//' || true)
-    where=$(grep -m1 -E '^ *#[0-9]+ .*/(src|fuzz)/' <<<"$report" | sed -E 's/.*\/((src|fuzz)\/[^ ]+).*/\1/' || true)
+    # Grouped by kind and place: quoted text (the number that overflowed, say) is left out.
+    what=$(grep -m1 -E '^SUMMARY: |what\(\): |runtime error: |ERROR: libFuzzer: ' <<<"$report" |
+           sed -E "s/ \/[^ ]*\/(src|fuzz)\// \1\//; s/'[^']*'/'...'/g; s/^ +//" || true)
+    where=$(grep -m1 -E '^ *#[0-9]+ .*/(src|fuzz)/[^ ]+\.(cpp|h):[0-9]+' <<<"$report" |
+            sed -E 's/.*\/((src|fuzz)\/[^ ]+\.(cpp|h):[0-9]+).*/\1/' || true)
     local key="$kind | ${what:-no report on replay} | ${where:-?}"
     seen[$key]="${seen[$key]:-} $(basename "$f")"
   done
