@@ -197,12 +197,12 @@ TEST_F(ControllerPlayerTest, OutfitSwapsTheClothesMaterialOnlyAndAccessoriesSitI
     ASSERT_NE(o->material.get(), nullptr);
     wears(o->material.get(), o->color);
     Material striped;
-    striped.color = Color(1, 1, 1, 1);
+    striped.color = Color{1, 1, 1, 1};
     o->setMaterial(&striped);
     wears(&striped, o->color);
     o->setMaterial(nullptr);
-    o->setColor(Color(0.1f, 0.6f, 0.2f, 1));
-    wears(nullptr, Color(0.1f, 0.6f, 0.2f, 1));
+    o->setColor(Color{0.1f, 0.6f, 0.2f, 1});
+    wears(nullptr, Color{0.1f, 0.6f, 0.2f, 1});
     // The guard's cap is worn on its head.
     Transform* cap = g->transform().find("Hips/Spine/Chest/Neck/Head/HeadAccessory/Cap");
     ASSERT_NE(cap, nullptr);

@@ -142,10 +142,10 @@ public:
     // --- Messages by name ---
     // Calls `method` on every behaviour of an active object that has it (enabled or not).
     // Returns whether any had it; with `required` a missing receiver logs an error.
-    bool sendMessage(SceneObject* object, std::string_view method, const struct Value* argument = nullptr,
+    bool sendMessage(SceneObject* object, std::string_view method, const class Value* argument = nullptr,
                      bool required = false);
     // The same on the object and every active descendant.
-    bool broadcastMessage(SceneObject* object, std::string_view method, const struct Value* argument = nullptr,
+    bool broadcastMessage(SceneObject* object, std::string_view method, const class Value* argument = nullptr,
                           bool required = false);
 
     // Removes every object, timed call and routine; time starts again (tests, shutdown).

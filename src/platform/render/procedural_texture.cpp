@@ -55,18 +55,18 @@ using Sampler = ProceduralGenerator::Sampler;
 void addBuiltIns(ProceduralTextures& t) {
     // A filled circle touching the shorter side at radius 1.
     t.add("disc", {{{"radius", 1, 0, 2}, {"softness", 0.012f, 0, 1}}, [](const ProceduralInputs& in) -> Sampler {
-                       auto [cx, cy, half] = centred(in);
-                       float r = in["radius"] * half, soft = in["softness"] * half;
-                       return [=](int x, int y) { return Sample{1, coverage(r - distanceFrom(cx, cy, x, y), soft)}; };
+                       const Centred c = centred(in);
+                       float r = in["radius"] * c.half, soft = in["softness"] * c.half;
+                       return [=](int x, int y) { return Sample{1, coverage(r - distanceFrom(c.cx, c.cy, x, y), soft)}; };
                    }});
     // A circle's outline, `thickness` measured inwards from the outer radius.
     t.add("ring", {{{"radius", 1, 0, 2}, {"thickness", 0.094f, 0, 2}, {"softness", 0.012f, 0, 1}},
                    [](const ProceduralInputs& in) -> Sampler {
-                       auto [cx, cy, half] = centred(in);
-                       float outer = in["radius"] * half, inner = outer - in["thickness"] * half;
-                       float soft = in["softness"] * half;
+                       const Centred c = centred(in);
+                       float outer = in["radius"] * c.half, inner = outer - in["thickness"] * c.half;
+                       float soft = in["softness"] * c.half;
                        return [=](int x, int y) {
-                           float d = distanceFrom(cx, cy, x, y);
+                           float d = distanceFrom(c.cx, c.cy, x, y);
                            return Sample{1, std::min(coverage(outer - d, soft), coverage(d - inner, soft))};
                        };
                    }});
