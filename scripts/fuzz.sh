@@ -5,7 +5,7 @@
 #
 #   scripts/fuzz.sh [-m MINUTES] [-p PARALLEL] [HARNESS...]
 #
-# HARNESS is scene, settings or driver (default: all of them); MINUTES defaults to 10 per
+# HARNESS is scene, settings, driver or archive (default: all of them); MINUTES defaults to 10 per
 # harness, PARALLEL to 2. A run goes on past crashes (libFuzzer's fork mode), so one known crash
 # does not hide the next. New inputs gather in build-fuzz/corpus/HARNESS (kept between runs),
 # crashing inputs in build-fuzz/artifacts/HARNESS, the logs in build-fuzz/logs. Replay one input
@@ -33,17 +33,18 @@ while getopts "m:p:sr" opt; do
 done
 shift $((OPTIND - 1))
 harnesses=("$@")
-((${#harnesses[@]})) || harnesses=(scene settings driver)
+((${#harnesses[@]})) || harnesses=(scene settings driver archive)
 
-declare -A target=([scene]=scene_loader_fuzz [settings]=settings_fuzz [driver]=driver_script_fuzz)
+declare -A target=([scene]=scene_loader_fuzz [settings]=settings_fuzz [driver]=driver_script_fuzz [archive]=archive_fuzz)
 # Seeds: our own corpus first, then the game's real files of that kind.
 declare -A seeds=(
   [scene]="fuzz/corpus/scene content/scenes content/templates tests/fixtures/content/scenes tests/fixtures/content/templates tests/fixtures/story/scenes"
   [settings]="fuzz/corpus/settings"
-  [driver]="fuzz/corpus/driver")
-declare -A maxlen=([scene]=131072 [settings]=16384 [driver]=8192)
+  [driver]="fuzz/corpus/driver"
+  [archive]="fuzz/corpus/archive")
+declare -A maxlen=([scene]=131072 [settings]=16384 [driver]=8192 [archive]=65536)
 for h in "${harnesses[@]}"; do
-  [[ -n ${target[$h]:-} ]] || { echo "unknown harness $h (scene, settings, driver)"; exit 2; }
+  [[ -n ${target[$h]:-} ]] || { echo "unknown harness $h (scene, settings, driver, archive)"; exit 2; }
 done
 
 out=$root/build-fuzz
