@@ -107,7 +107,9 @@ void EnemyActionsNC::WalkTo(float proximityRange, float movementMargin) {
     enemyState = UNITSTATENC::WALK;
     if (!target) return;
     float z = ZSpread;
-    if (enemyTactic == ENEMYTACTICNC::ENGAGE) z = std::clamp(z, 0.0f, attackRangeDistance);
+    // An engaging enemy's approach point stays inside its own depth band, or it would stand in
+    // close range for ever, never in attack range.
+    if (enemyTactic == ENEMYTACTICNC::ENGAGE) z = std::clamp(z, 0.0f, std::min(attackRangeDistance, hitZRange * 0.4f));
     const vp::Vec3 own = object()->transform().position();
     const vp::Vec3 tp = target->transform().position();
     const float dx = tp.x - own.x;
