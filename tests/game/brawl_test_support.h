@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "app/driver.h"
+#include "brawl/enemy/enemy_ai_nc.h"
 #include "brawl/enemy/enemy_manager_nc.h"
 #include "brawl/feedback/audio_player_nc.h"
 #include "brawl/input/nc_input_manager.h"
@@ -19,6 +20,7 @@
 #include "platform/engine/random.h"
 #include "platform/engine/time_effects.h"
 #include "platform/input/input.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/resources.h"
 #include "platform/ui/event_system.h"
@@ -83,6 +85,39 @@ protected:
         EXPECT_NE(original, nullptr) << templ << ": " << (vp::log::lines().empty() ? std::string() : vp::log::lines().back());
         if (!original) return nullptr;
         return vp::engine().instantiate(*original, at, vp::Quat(1, 0, 0, 0));
+    }
+};
+
+}  // namespace vorthane::brawl_test
+
+namespace vorthane::brawl_test {
+
+// An arena on its own: a floor on the "Environment" layer, the prisoner, and enemies placed by
+// the test (their AI off unless asked).
+class BrawlArena : public BrawlTest {
+protected:
+    void SetUp() override {
+        BrawlTest::SetUp();
+        vp::SceneObject* floor = vp::engine().createObject("Floor");
+        floor->layer = 17;
+        floor->transform().setPosition({0, -0.1f, 0});
+        floor->transform().setLocalScale({60, 0.2f, 10});
+        floor->addComponent<vp::BoxCollider>();
+    }
+    // The prisoner at `at`, facing screen right (world -X).
+    vp::SceneObject* prisoner(vp::Vec3 at = {0, 0, 0}) {
+        vp::SceneObject* p = spawn("BrawlPrisoner", at);
+        p->transform().setEulerAngles({0, 270, 0});
+        return p;
+    }
+    // An enemy of a template at `at`, facing world +X, its AI on or off.
+    vp::SceneObject* enemy(const char* templ, vp::Vec3 at, bool ai = false) {
+        vp::SceneObject* e = spawn(templ, at);
+        e->transform().setEulerAngles({0, 90, 0});
+        auto* actions = e->getComponent<EnemyActionsNC>();
+        actions->randomizeValues = false;
+        if (auto* aiBehaviour = dynamic_cast<EnemyAINC*>(actions)) aiBehaviour->enableAI = ai;
+        return e;
     }
 };
 
