@@ -18,6 +18,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
+#include "platform/animation/animator.h"
 #include "platform/engine/time_effects.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
