@@ -23,6 +23,7 @@
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "platform/render/particle_effect.h"
 #include "platform/scene/resources.h"
 #include "platform/ui/event_system.h"
 

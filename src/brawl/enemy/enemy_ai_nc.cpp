@@ -33,7 +33,10 @@ void EnemyAINC::update() {
     // A dead enemy keeps its death pose and state until it is gone.
     if (isDead) return;
     if (!target || !enableAI) {
-        Ready();
+        // Idle, but a reaction under way (a hit, a fall, getting up, a block) plays out first.
+        if (!stateIn(enemyState, {UNITSTATENC::HIT, UNITSTATENC::KNOCKDOWN, UNITSTATENC::KNOCKDOWNGROUNDED,
+                                  UNITSTATENC::GROUNDHIT, UNITSTATENC::STANDUP, UNITSTATENC::DEFEND}))
+            Ready();
         return;
     }
     range = GetDistanceToTarget();

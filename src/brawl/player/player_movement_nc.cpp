@@ -136,9 +136,13 @@ void PlayerMovementNC::groundMove() {
         setFloat("MovementSpeed", 0);
         setState(UNITSTATENC::IDLE);
         setBool("Run", false);
-        const vp::Vec3 v = rb->velocity();
-        rb->setVelocity(vp::Vec3(0, std::min(v.y, 0.0f), 0));
+        // The step the stick is let go the walk stops; later pushes are left to run.
+        if (walking_) {
+            const vp::Vec3 v = rb->velocity();
+            rb->setVelocity(vp::Vec3(0, std::min(v.y, 0.0f), 0));
+        }
     }
+    walking_ = inputDirection != vp::Vec2(0, 0);
 }
 
 void PlayerMovementNC::airMove() {

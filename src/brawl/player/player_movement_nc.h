@@ -99,6 +99,7 @@ private:
 
     bool isDead_ = false;
     bool jumpNextFixedUpdate_ = false;
+    bool walking_ = false;  // the last ground step moved the player
     vp::Vec2 eventDirection_{0, 0};  // the keyboard's or joypad's latest direction
 };
 
