@@ -1,5 +1,6 @@
 // The prisoner's combat on the test stage, through its on-screen buttons: combos and their
 // window, queued continuations, empty slots, the jump kick; and the hits it takes.
+#include "brawl/hud/fight_hud_nc.h"
 #include "brawl/player/player_movement_nc.h"
 #include "brawl_test_support.h"
 #include "platform/reflect/registry.h"
@@ -142,6 +143,19 @@ TEST_F(BrawlCombat, AJumpKickHitsEachTargetOnce) {
     seconds(1.5);
     EXPECT_EQ(target->hits, 1);
     EXPECT_NE(state->currentState, UNITSTATENC::JUMPKICK);  // the landing ended it
+}
+
+TEST_F(BrawlCombat, TheHudCountsTheCombosBlowsAndShowsHealth) {
+    dummy();
+    press("PunchButton");
+    seconds(0.3);
+    press("PunchButton");  // queued: it follows when the first ends
+    seconds(1.3);
+    EXPECT_EQ(line("text BrawlTestStage/Canvas/Combo"), "ok \"2 HITS  4 DMG\"");
+    seconds(2);
+    EXPECT_EQ(line("text BrawlTestStage/Canvas/Combo"), "ok \"\"");
+    player->getComponent<NCHealthSystem>()->AddHealth(-20);
+    EXPECT_EQ(line("fill BrawlTestStage/Canvas/HealthBack/Fill"), "ok 0.75");
 }
 
 // --- The hits the prisoner takes ---

@@ -68,6 +68,7 @@ protected:
         NCHealthSystem::onHealthChange.clear();
         EnemyManagerNC::reset();
         PlayerCombatNC::isSpecialAttack = false;
+        PlayerCombatNC::onHitLanded.clear();
         GlobalAudioPlayerNC::audioPlayer = nullptr;
     }
     static void frames(int n) {

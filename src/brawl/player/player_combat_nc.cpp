@@ -227,6 +227,7 @@ void PlayerCombatNC::CheckForHit() {
         if (auto* target = c->object()->getComponent<IDamagableNC>()) {
             target->Hit(attack);
             targetHit_ = true;
+            onHitLanded.raise(attack.damage);
         }
     }
 }
@@ -249,6 +250,7 @@ vp::Routine PlayerCombatNC::jumpKick() {
                 if (auto* target = o->getComponent<IDamagableNC>()) {
                     target->Hit(attack);
                     targetHit_ = true;
+                    onHitLanded.raise(attack.damage);
                     if (CamShakeNC* shake = mainCamShake()) shake->Shake(0.1f);
                 }
             }

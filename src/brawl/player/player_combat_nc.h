@@ -13,6 +13,7 @@
 #include "brawl/units/damage_object_nc.h"
 #include "brawl/units/unit_state_nc.h"
 #include "platform/engine/behaviour.h"
+#include "platform/engine/event.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/math.h"
 #include "platform/engine/routine.h"
@@ -54,6 +55,8 @@ public:
     vp::Ref<vp::SceneObject> itemInRange;        // a pickup within reach
     // The special attack is marked as used (program-wide).
     static inline bool isSpecialAttack = false;
+    // (damage): a blow of the prisoner landed on something that takes hits; for the HUD.
+    static inline vp::Event<int> onHitLanded;
 
     // Subscribe / unsubscribe the input events.
     void onEnable() override;
