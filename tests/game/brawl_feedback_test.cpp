@@ -4,6 +4,7 @@
 #include "brawl/feedback/cam_shake_nc.h"
 #include "brawl/feedback/cam_slow_motion_delay_nc.h"
 #include "brawl/feedback/math_utilities_nc.h"
+#include "brawl/input/nc_ui_joystick.h"
 #include "brawl/input/ui_button_nc.h"
 #include "brawl_test_support.h"
 #include "platform/audio/audio_source.h"
@@ -123,6 +124,28 @@ TEST_F(BrawlInput, OnScreenButtonsReportPressAndRelease) {
     line("click Canvas/Punch");
     ASSERT_EQ(actions.size(), 1u);  // no release: its actionUp is empty
     EXPECT_EQ(actions[0].second, NCBUTTONSTATE::PRESS);
+}
+
+TEST_F(BrawlInput, TheWidgetsKnobStopsAtTheRimAndComesBack) {
+    vp::SceneObject* canvas = vp::engine().createObject("Canvas");
+    canvas->addComponent<vp::Canvas>();
+    vp::SceneObject* bg = vp::engine().createObject("Stick", canvas);
+    bg->addComponent<vp::UIRect>()->sizeDelta = {300, 300};
+    bg->addComponent<vp::Image>();
+    vp::SceneObject* knob = vp::engine().createObject("Knob", bg);
+    knob->addComponent<vp::UIRect>()->sizeDelta = {100, 100};
+    knob->addComponent<vp::Image>()->raycastTarget = false;
+    auto* stick = bg->addComponent<NCUIJoystick>();
+    frames(1);
+    line("press Canvas/Stick");
+    EXPECT_NEAR(glm::length(stick->posInput), 0, 1e-3);
+    line("drag Canvas/Stick 600 0");  // far past the rim
+    line("press Canvas/Stick");
+    line("drag Canvas/Stick 600 300");
+    EXPECT_NEAR(glm::length(stick->posInput), 0, 1e-3);  // let go: back to the centre
+    stick->onDrag(vp::PointerEvent{bg->getComponent<vp::UIRect>()->localToScreen({900, 0})});
+    EXPECT_NEAR(glm::length(stick->posInput), 1, 1e-5);
+    EXPECT_NEAR(knob->getComponent<vp::UIRect>()->anchoredPosition.x, 150, 1e-3);
 }
 
 class BrawlSound : public BrawlTest {
