@@ -145,6 +145,19 @@ TEST_F(BrawlCombat, AJumpKickHitsEachTargetOnce) {
     EXPECT_NE(state->currentState, UNITSTATENC::JUMPKICK);  // the landing ended it
 }
 
+TEST_F(BrawlCombat, TheStagesKeysPlayBesideTheButtons) {
+    line("key down J");
+    line("key up J");
+    EXPECT_EQ(state->currentState, UNITSTATENC::PUNCH);
+    seconds(1.2);
+    line("key down L");
+    frames(1);
+    EXPECT_EQ(state->currentState, UNITSTATENC::DEFEND);
+    line("key up L");
+    frames(1);
+    EXPECT_EQ(state->currentState, UNITSTATENC::IDLE);
+}
+
 TEST_F(BrawlCombat, TheHudCountsTheCombosBlowsAndShowsHealth) {
     dummy();
     press("PunchButton");

@@ -53,7 +53,9 @@ bool NCInputManager::DetectDoubleTap(const std::string& action) {
     return result;
 }
 
-void NCInputManager::start() { inputType = NCINPUTTYPE::TOUCHSCREEN; }
+void NCInputManager::start() {
+    if (!keepSceneSource) inputType = NCINPUTTYPE::TOUCHSCREEN;
+}
 
 void NCInputManager::update() {
     if (inputType == NCINPUTTYPE::KEYBOARD) pollKeyboard();
@@ -78,7 +80,8 @@ void NCInputManager::pollKeyboard() {
             else if (c.Action == "Up") dir.y = 1;
             else if (c.Action == "Down") dir.y = -1;
         }
-        if (c.Action == "Defend") defendKeyDown = in.getKey(key);
+        // On the key's edges only, so that a held on-screen defend button is not overruled.
+        if (c.Action == "Defend" && (in.getKeyDown(key) || in.getKeyUp(key))) defendKeyDown = in.getKey(key);
     }
     DirectionEvent(dir, doubleTap);
 }
@@ -89,7 +92,7 @@ void NCInputManager::pollJoypad() {
     for (const NCInputControl& c : joypadControls) {
         const vp::Key key = bindingKey(c);
         if (in.getKeyDown(key)) onInputEvent.raise(c.Action, NCBUTTONSTATE::PRESS);
-        if (c.Action == "Defend") defendKeyDown = in.getKey(key);
+        if (c.Action == "Defend" && (in.getKeyDown(key) || in.getKeyUp(key))) defendKeyDown = in.getKey(key);
     }
     const vp::Vec2 dir(in.getAxis("Joypad Left-Right"), in.getAxis("Joypad Up-Down"));
     DirectionEvent(normalisedOrZero(dir), false);
@@ -106,6 +109,7 @@ VP_REGISTER(NCInputManager) {
         .VP_FIELD(keyBoardControls)
         .VP_FIELD(joypadControls)
         .VP_FIELD(doubleTapSpeed)
+        .VP_FIELD(keepSceneSource)
         .VP_STATIC(defendKeyDown)
         .VP_STATIC_METHOD(DirectionEvent)
         .VP_METHOD(OnTouchScreenInputEvent)

@@ -35,6 +35,8 @@ public:
     std::vector<NCInputControl> keyBoardControls;    // keyboard bindings
     std::vector<NCInputControl> joypadControls;      // joypad bindings
     float doubleTapSpeed = 0.3f;                     // double-tap window, seconds of game time
+    bool keepSceneSource = false;                    // keep the scene's source at start (desktop play:
+                                                     // keys and pad besides the on-screen buttons)
 
     // (dir, doubleTapActive): every listener of the program.
     static inline vp::Event<vp::Vec2, bool> onDirectionInputEvent;
@@ -51,7 +53,7 @@ public:
     void OnTouchScreenJoystickEvent(vp::Vec2 joystickDir);
     // Whether `action` pressed now follows the same action within doubleTapSpeed.
     bool DetectDoubleTap(const std::string& action);
-    // Selects the touch-screen source.
+    // Selects the touch-screen source (unless keepSceneSource).
     void start() override;
     // Polls the keyboard or the joypad (the touch screen pushes its own events).
     void update() override;
