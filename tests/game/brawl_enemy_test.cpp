@@ -186,6 +186,19 @@ TEST_F(BrawlEnemy, AnEmptyNamesFileGivesNoName) {
     EXPECT_TRUE(vp::log::contains("no list of names was found"));
 }
 
+TEST_F(BrawlEnemy, TheThrowersBottleFliesAndHitsThePrisoner) {
+    vp::SceneObject* p = prisoner({-3.5f, 0, 0});
+    vp::SceneObject* e = enemy("BrawlThrower", {0, 0, 0}, true);
+    bool flew = false;
+    for (int i = 0; i < 300 && hp(p) == 80; ++i) {
+        frames(1);
+        flew = flew || vp::engine().find("Bottle") != nullptr;
+    }
+    EXPECT_TRUE(flew);
+    EXPECT_EQ(hp(p), 78);  // the throw's damage
+    EXPECT_EQ(ai(e)->lastAttack->animTrigger, "EnemyThrow");
+}
+
 // --- The registry and the AI ---
 
 TEST_F(BrawlEnemy, ThreeEngageAndTheFourthStepsInWhenOneDies) {
