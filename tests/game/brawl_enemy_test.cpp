@@ -8,9 +8,22 @@
 #include "brawl/player/player_movement_nc.h"
 #include "brawl/units/health_pickup_nc.h"
 #include "brawl/units/unit_animator_nc.h"
+#include "brawl/units/weapon_pickup_nc.h"
+#include "platform/reflect/registry.h"
 #include "brawl_test_support.h"
 
 namespace vorthane::brawl_test {
+
+// Counts the pickup's messages on the player.
+class ItemProbe : public vp::Behaviour {
+public:
+    int inRange = 0, outOfRange = 0, equipped = 0;
+    void ItemInRange(vp::SceneObject*) { ++inRange; }
+    void ItemOutOfRange(vp::SceneObject*) { ++outOfRange; }
+    void equipWeapon(vp::SceneObject*) { ++equipped; }
+};
+VP_REGISTER(ItemProbe) { type.base<vp::Behaviour>().VP_METHOD(ItemInRange).VP_METHOD(ItemOutOfRange).VP_METHOD(equipWeapon); }
+
 namespace {
 
 class BrawlEnemy : public BrawlArena {
@@ -308,6 +321,31 @@ TEST_F(BrawlEnemy, AHealthPickupIsTakenEvenAtFullHealth) {
     frames(2);
     EXPECT_FALSE(ref);
     EXPECT_EQ(hp(p), 80);
+}
+
+TEST_F(BrawlEnemy, AWeaponPickupTellsThePlayerOnceEachWay) {
+    vp::SceneObject* p = prisoner({3, 0, 0});
+    auto* probe = p->addComponent<ItemProbe>();
+    vp::SceneObject* item = vp::engine().createObject("Pipe");
+    auto* pickup = item->addComponent<WeaponPickupNC>();
+    pickup->weapon = vp::engine().createObject("PipeWeapon");
+    frames(1);
+    struct Step {
+        float x;
+        int in, out;
+    } steps[] = {{2, 0, 0}, {0.5f, 1, 0}, {0.2f, 1, 0}, {1.0f, 1, 0}, {1.5f, 1, 1}, {3, 1, 1}, {0.9f, 2, 1}};
+    for (const Step& s : steps) {
+        p->transform().setPosition({s.x, 0, 0});
+        frames(2);
+        EXPECT_EQ(probe->inRange, s.in) << s.x;
+        EXPECT_EQ(probe->outOfRange, s.out) << s.x;
+    }
+    EXPECT_EQ(p->getComponent<PlayerCombatNC>()->itemInRange.get(), item);
+    vp::Ref<vp::SceneObject> ref = item;
+    pickup->OnPickup(p);
+    frames(1);
+    EXPECT_EQ(probe->equipped, 1);
+    EXPECT_FALSE(ref);
 }
 
 TEST_F(BrawlEnemy, LandingParticlesAreReused) {
