@@ -28,7 +28,7 @@ protected:
         player = vp::engine().findByPath("BrawlTestStage/Prisoner");
         combat = player->getComponent<PlayerCombatNC>();
         state = player->getComponent<UnitStateNC>();
-        // The spec's combo timing: attacks of 1 s, a further 0.5 s to chain.
+        // The designed combo timing: attacks of 1 s, a further 0.5 s to chain.
         for (auto* list : {&combat->PunchCombo, &combat->KickCombo})
             for (DamageObjectNC& d : *list) {
                 d.duration = 1;
