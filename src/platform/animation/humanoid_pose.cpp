@@ -426,6 +426,35 @@ HumanoidPose::Pose HumanoidPose::poseFor(const std::string& state, float normali
     else if (state == "Defend") defend(b, seconds);
     else if (state == "Death") death(b, t);
     else if (state == "Win") victory(b, seconds);
+    // The beat 'em up's moves.
+    else if (state == "Jab") punch(b, t, -1, 0.3f);
+    else if (state == "Cross") punch(b, t, 1, 0.45f);
+    else if (state == "Hook") {
+        punch(b, t, 1, 0.4f);
+        b.lean(J::Spine, -12.0f * std::sin(t * 3.1415927f));
+    } else if (state == "Uppercut") uppercut(b, t);
+    else if (state == "FrontKick") frontKick(b, t);
+    else if (state == "SideKick") roundhouse(b, t);
+    else if (state == "JumpKick") {
+        frontKick(b, 0.5f);
+        b.lean(J::Spine, -10);
+    } else if (state == "GroundPunch") groundSlam(b, t);
+    else if (state == "GroundKick") {
+        frontKick(b, t);
+        b.lean(J::Spine, 25.0f * std::sin(t * 3.1415927f));
+    } else if (state == "Block") defend(b, seconds);
+    else if (state == "Hit1") hitRecoil(b, t);
+    else if (state == "Hit2") {
+        hitRecoil(b, t);
+        b.lean(J::Chest, -14.0f * std::sin(t * 3.1415927f));
+    } else if (state == "Hit3") {
+        hitRecoil(b, t);
+        b.lean(J::Head, 18.0f * std::sin(t * 3.1415927f));
+    } else if (state == "Fall") knockDown(b, t * 0.8f);
+    else if (state == "Lie") knockDown(b, 1);
+    else if (state == "PickUp") groundSlam(b, std::min(t, 0.5f));
+    else if (state == "WeaponSwing") spinningStrike(b, t);
+    else if (state == "Throw") punch(b, t, 1, 0.6f);
     else locomotion(b, seconds, std::max(0.0f, speed), phase);  // Idle, Walk, Run and any other state
     return b.p;
 }
@@ -464,7 +493,8 @@ void HumanoidPose::lateUpdate() {
     }
     const float dt = std::clamp(static_cast<float>(engine().time().deltaTime), 0.0f, 1.0f);
     double speedValue = 0;
-    if (animator->hasParameter("Speed")) animator->parameterValue("Speed", speedValue);
+    if (animator->hasParameter(speedParameter)) animator->parameterValue(speedParameter, speedValue);
+    speedValue *= speedScale;
     const float speed = std::isfinite(speedValue) ? std::clamp(static_cast<float>(speedValue), 0.0f, 2.0f) : 0.0f;
     // Steps per second grow with speed: a slow walk to a sprint.
     const float cyclesPerSecond = speed <= 0.5f ? mix(0.0f, 0.9f, speed / 0.5f) : mix(0.9f, 1.45f, (speed - 0.5f) / 0.5f);
@@ -493,7 +523,7 @@ void HumanoidPose::lateUpdate() {
 }
 
 VP_REGISTER(HumanoidPose) {
-    type.base<Behaviour>().VP_FIELD(animator).VP_FIELD(blendTime).VP_FIELD(strideScale).VP_METHOD(snap);
+    type.base<Behaviour>().VP_FIELD(animator).VP_FIELD(blendTime).VP_FIELD(strideScale).VP_FIELD(speedParameter).VP_FIELD(speedScale).VP_METHOD(snap);
 }
 
 }  // namespace vp

@@ -36,6 +36,10 @@ public:
     float blendTime = 0.12f;
     // Scales the swing of the walk and run cycles.
     float strideScale = 1;
+    // The float parameter read as the locomotion speed, and what it is multiplied by first (a
+    // speed in units per second over the run speed gives the 0..1 the cycles expect).
+    std::string speedParameter = "Speed";
+    float speedScale = 1;
 
     // Path of a joint from the humanoid's root ("Hips/Spine/Chest").
     static const char* jointPath(HumanoidJoint joint);

@@ -8,7 +8,7 @@ namespace {
 constexpr std::array<std::string_view, kLayerCount> kLayerNames = {
     "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "",
     "Player", "Enemy", "Trigger", "Ground", "Projectile", "Character Body", "Map Marker", "Detail",
-    "", "", "", "", "", "", "", "",
+    "DestroyableObject", "Environment", "", "", "", "", "", "",
     "", "", "", "", "", "", "", ""};
 }  // namespace
 

@@ -25,6 +25,8 @@ enum LayerNumber : int {
     kLayerCharacterBody = 13,  // the parts a character is drawn with: the minimap leaves them out
     kLayerMapMarker = 14,      // what the minimap alone shows (a character's marker)
     kLayerDetail = 15,         // furnishings without colliders: the minimap leaves them out
+    kLayerDestroyableObject = 16,  // props that break when hit (crates, barrels)
+    kLayerEnvironment = 17,        // floors and walls a fighter stands on and bumps into
 };
 
 // A mask with every layer's bit set.

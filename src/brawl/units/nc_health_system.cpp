@@ -1,0 +1,74 @@
+#include "brawl/units/nc_health_system.h"
+
+#include <algorithm>
+
+#include "platform/engine/engine.h"
+#include "platform/reflect/registry.h"
+
+namespace vorthane {
+
+namespace {
+
+int clampHp(int hp, int maxHp) { return std::clamp(hp, 0, std::max(maxHp, 0)); }
+
+}  // namespace
+
+void NCHealthSystem::SubstractHealth(int damage) {
+    if (!invulnerable) {
+        if (!isPlayer) {
+            CurrentHp = clampHp(CurrentHp - damage, MaxHp);
+            if (CANVAS && healthIMG) {
+                CANVAS->setActive(true);
+                healthIMG->setFillAmount(MaxHp > 0 ? static_cast<float>(CurrentHp) / static_cast<float>(MaxHp) : 0.0f);
+            }
+            if (CurrentHp <= 0 && CANVAS) {
+                CANVAS->setActive(false);
+                OnDeath.invoke();
+            }
+        }
+        if (CurrentHp <= 0) vp::engine().sendMessage(object(), "Death");
+    }
+    SendHealthUpdateEvent();
+}
+
+void NCHealthSystem::AddHealth(int amount) {
+    CurrentHp = clampHp(CurrentHp + amount, MaxHp);
+    SendHealthUpdateEvent();
+}
+
+void NCHealthSystem::PulledByRope() {
+    if (!once_) once_ = true;
+}
+
+void NCHealthSystem::SendHealthUpdateEvent() {
+    if (!onHealthChange.hasListeners()) return;
+    // In single precision and in this order, as the bars expect.
+    const float percentage = MaxHp > 0 ? (1.0f / static_cast<float>(MaxHp)) * static_cast<float>(CurrentHp) : 0.0f;
+    onHealthChange.raise(percentage, object());
+}
+
+void NCHealthSystem::start() {
+    SendHealthUpdateEvent();
+    if (CANVAS) CANVAS->setActive(false);
+}
+
+VP_REGISTER(NCHealthSystem) {
+    type.base<vp::Behaviour>()
+        .VP_FIELD(MaxHp)
+        .VP_FIELD(CurrentHp)
+        .VP_FIELD(invulnerable)
+        .VP_FIELD(isPlayer)
+        .VP_FIELD(PlayerHealthBar)
+        .VP_FIELD(HUDPortrait)
+        .VP_FIELD(PlayerName)
+        .VP_FIELD(CANVAS)
+        .VP_FIELD(healthIMG)
+        .VP_FIELD(OnDeath)
+        .VP_METHOD(SubstractHealth)
+        .VP_METHOD(AddHealth)
+        .VP_METHOD(isDead)
+        .VP_METHOD(PulledByRope)
+        .VP_METHOD(SendHealthUpdateEvent);
+}
+
+}  // namespace vorthane

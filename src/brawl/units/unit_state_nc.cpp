@@ -1,0 +1,16 @@
+#include "brawl/units/unit_state_nc.h"
+
+#include "platform/reflect/registry.h"
+
+namespace vorthane {
+
+VP_REGISTER(UNITSTATENC) {
+    type.VP_ENUM(IDLE).VP_ENUM(WALK).VP_ENUM(RUN).VP_ENUM(JUMPING).VP_ENUM(LAND).VP_ENUM(JUMPKICK)
+        .VP_ENUM(PUNCH).VP_ENUM(KICK).VP_ENUM(ATTACK).VP_ENUM(DEFEND).VP_ENUM(HIT).VP_ENUM(DEATH)
+        .VP_ENUM(THROW).VP_ENUM(PICKUPITEM).VP_ENUM(KNOCKDOWN).VP_ENUM(KNOCKDOWNGROUNDED)
+        .VP_ENUM(GROUNDPUNCH).VP_ENUM(GROUNDKICK).VP_ENUM(GROUNDHIT).VP_ENUM(STANDUP).VP_ENUM(USEWEAPON);
+}
+
+VP_REGISTER(UnitStateNC) { type.base<vp::Behaviour>().VP_FIELD(currentState).VP_METHOD(SetState); }
+
+}  // namespace vorthane
