@@ -26,6 +26,7 @@ constexpr std::string_view kStateFiles[] = {
     "prefs.db", "prefs.db-wal", "prefs.db-shm", "prefs.db-journal",  // the store (prefs.cpp)
     "analytics.jsonl", "analytics.jsonl.1",                          // analytics_sink.cpp
     "review.jsonl",                                                  // store_review.cpp
+    "remote_config.json", "remote_config.json.part",                 // remote_config.cpp
 };
 constexpr std::string_view kStore = "prefs.db";
 // Delivered content packs (asset_delivery.cpp): NAME.pack and NAME.pack.part in this folder.

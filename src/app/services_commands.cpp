@@ -9,6 +9,7 @@
 #include "platform/sdk/asset_delivery.h"
 #include "platform/sdk/browser.h"
 #include "platform/sdk/remote_config.h"
+#include "platform/sdk/services.h"
 
 namespace vp {
 
@@ -98,10 +99,10 @@ Answer pack(Driver&, const Args& a) {
     return Answer::done();
 }
 
-// net online|offline: network reachability for the downloads.
+// net online|offline: network reachability for every download and upload.
 Answer net(Driver&, const Args& a) {
     if (a.size() != 1 || (a[0] != "online" && a[0] != "offline")) return usage("net online|offline");
-    sdk::assetDelivery().setReachable(a[0] == "online");
+    sdk::setNetworkReachable(a[0] == "online");
     return Answer::done();
 }
 

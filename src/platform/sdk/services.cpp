@@ -1,6 +1,7 @@
 #include "platform/sdk/services.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -27,6 +28,8 @@ struct ServiceClock {
     std::vector<Timer> timers;
     bool installed = false;
 };
+
+std::atomic<bool> gReachable{true};
 
 ServiceClock& clock() {
     static ServiceClock c;
@@ -61,6 +64,10 @@ void setDataDir(std::string dir) {
 
 const std::string& dataDir() { return clock().dataDir; }
 
+bool networkReachable() { return gReachable.load(); }
+
+void setNetworkReachable(bool reachable) { gReachable = reachable; }
+
 void install() {
     ServiceClock& c = clock();
     if (c.installed) return;
@@ -80,6 +87,7 @@ void resetAll() {
     ServiceClock& c = clock();
     c.timers.clear();
     c.now = 0;
+    gReachable = true;
     adNetwork().reset();
     analytics().reset();
     remoteConfig().reset();
