@@ -25,6 +25,7 @@ namespace {
 constexpr std::string_view kStateFiles[] = {
     "prefs.db", "prefs.db-wal", "prefs.db-shm", "prefs.db-journal",  // the store (prefs.cpp)
     "analytics.jsonl", "analytics.jsonl.1",                          // analytics_sink.cpp
+    "analytics_outbox.jsonl", "analytics_outbox.jsonl.part",
     "review.jsonl",                                                  // store_review.cpp
     "remote_config.json", "remote_config.json.part",                 // remote_config.cpp
 };

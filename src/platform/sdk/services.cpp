@@ -40,6 +40,7 @@ ServiceClock& clock() {
 void runServices() {
     ServiceClock& c = clock();
     c.now += engine().time().unscaledDeltaTime;
+    analytics().pump();
     for (int pass = 0; pass < 64; ++pass) {
         std::vector<Timer> due;
         auto split = std::stable_partition(c.timers.begin(), c.timers.end(),
