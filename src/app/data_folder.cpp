@@ -28,6 +28,7 @@ constexpr std::string_view kStateFiles[] = {
     "analytics_outbox.jsonl", "analytics_outbox.jsonl.part",
     "review.jsonl",                                                  // store_review.cpp
     "remote_config.json", "remote_config.json.part",                 // remote_config.cpp
+    "notifications.json", "notifications.json.part",                 // notifications.cpp
 };
 constexpr std::string_view kStore = "prefs.db";
 // Delivered content packs (asset_delivery.cpp): NAME.pack and NAME.pack.part in this folder.

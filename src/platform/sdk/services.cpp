@@ -9,6 +9,7 @@
 #include "platform/sdk/analytics_sink.h"
 #include "platform/sdk/asset_delivery.h"
 #include "platform/sdk/browser.h"
+#include "platform/sdk/notifications.h"
 #include "platform/sdk/remote_config.h"
 
 namespace vp::sdk {
@@ -41,6 +42,7 @@ void runServices() {
     ServiceClock& c = clock();
     c.now += engine().time().unscaledDeltaTime;
     analytics().pump();
+    notifications().deliverDue();
     for (int pass = 0; pass < 64; ++pass) {
         std::vector<Timer> due;
         auto split = std::stable_partition(c.timers.begin(), c.timers.end(),
@@ -94,6 +96,7 @@ void resetAll() {
     remoteConfig().reset();
     browser().reset();
     assetDelivery().reset();
+    notifications().reset();
 }
 
 }  // namespace vp::sdk
