@@ -19,6 +19,7 @@
 #include "platform/physics/physics_2d.h"
 #include "platform/audio/audio_system.h"
 #include "platform/render/render_system.h"
+#include "platform/sdk/crash_reports.h"
 #include "platform/sdk/notifications.h"
 #include "platform/sdk/services.h"
 #include "platform/transition/fader.h"
@@ -242,6 +243,7 @@ int runApp(int argc, char** argv) {
     // Local notifications: the desktop's service in the window; headless runs only record them.
     if (!opt.headless) sdk::notifications().setBackend(sdk::desktopNotificationBackend("Vorthane Prison"));
     sdk::notifications().start();
+    sdk::crashReports().start();
     const std::string content = opt.contentDir.empty() ? defaultContentDir() : opt.contentDir;
     if (!scenes().init(content)) return startFailure("cannot read the scene catalogue in " + content);
 

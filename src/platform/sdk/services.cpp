@@ -9,6 +9,7 @@
 #include "platform/sdk/analytics_sink.h"
 #include "platform/sdk/asset_delivery.h"
 #include "platform/sdk/browser.h"
+#include "platform/sdk/crash_reports.h"
 #include "platform/sdk/notifications.h"
 #include "platform/sdk/remote_config.h"
 
@@ -43,6 +44,7 @@ void runServices() {
     c.now += engine().time().unscaledDeltaTime;
     analytics().pump();
     notifications().deliverDue();
+    crashReports().advance();
     for (int pass = 0; pass < 64; ++pass) {
         std::vector<Timer> due;
         auto split = std::stable_partition(c.timers.begin(), c.timers.end(),
@@ -97,6 +99,7 @@ void resetAll() {
     browser().reset();
     assetDelivery().reset();
     notifications().reset();
+    crashReports().reset();
 }
 
 }  // namespace vp::sdk
