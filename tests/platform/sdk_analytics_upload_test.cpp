@@ -115,7 +115,8 @@ TEST_F(AnalyticsUploadTest, OfflineOrRefusedEventsStayQueuedUntilAccepted) {
     vp::sdk::setNetworkReachable(true);
     sink().logEvent("FailLevel3");
     EXPECT_FALSE(waitFor(1, 0.5));
-    EXPECT_TRUE(vp::log::contains("refused (HTTP 503); the events stay queued"));
+    EXPECT_TRUE(vp::log::contains("analytics upload refused (HTTP 503); the events stay queued"));
+    EXPECT_FALSE(vp::log::contains(base_)) << "the collector's address stays out of the log";
     {
         std::lock_guard<std::mutex> lock(mutex_);
         refuse_ = false;

@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 Setting<bool> gAvailable{"analytics.available", true};
-Setting<std::string> gUrl{"services.analyticsUrl", ""};
+// The address may carry a key of the collector: it stays out of the log.
+Setting<std::string> gUrl{"services.analyticsUrl", "", Secret};
 Setting<double> gTimeout{"services.analyticsTimeout", 10.0};
 
 constexpr auto kWriterPeriod = 50ms;   // how often the writer looks at the queue
@@ -208,7 +209,7 @@ void AnalyticsSink::upload(const std::string& dir, const std::string& url) {
         options.maxBytes = 64u << 10;
         const os::HttpResult r = os::HttpRequest::perform(url, options, &cancelUpload_);
         if (!r.ok) {
-            if (backoff_ == 0) note("analytics upload to " + log::escaped(url) + " refused (" + r.error + "); the events stay queued");
+            if (backoff_ == 0) note("analytics upload refused (" + r.error + "); the events stay queued");
             backoff_ = backoff_ == 0 ? kFirstRetry : std::min(kLastRetry, backoff_ * 2);
             retryAt_ = steadySeconds() + backoff_;
             return;

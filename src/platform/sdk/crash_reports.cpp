@@ -16,7 +16,7 @@ namespace vp::sdk {
 namespace {
 
 namespace fs = std::filesystem;
-Setting<std::string> gUrl{"services.crashUrl", ""};
+Setting<std::string> gUrl{"services.crashUrl", "", Secret};  // may carry a key: never logged
 constexpr double kRetry = 60;                     // service seconds after a refused send
 constexpr std::uintmax_t kMaxReport = 256u << 10;  // a larger file is sent cut to this
 

@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using Values = std::map<std::string, std::string, std::less<>>;
 
-Setting<std::string> gUrl{"services.remoteConfigUrl", ""};
+Setting<std::string> gUrl{"services.remoteConfigUrl", "", Secret};  // may carry a key: never logged
 Setting<double> gTimeout{"services.remoteConfigTimeout", 10.0};
 
 // A number written the shortest way that reads back the same ("5", "2.9").
