@@ -42,6 +42,7 @@ protected:
             batches_.push_back(body.is_object() ? body["events"].size() : 0);
             for (const auto& e : body["events"]) received_.push_back(e["event"].get<std::string>());
         });
+        server_.server().Post("/stall", [this](const httplib::Request&, httplib::Response&) { server_.stall(10); });
         base_ = server_.start();
         std::ofstream(root_ / "settings.json")
             << nlohmann::json{{"services", {{"analyticsUrl", base_ + "/collect"}, {"analyticsTimeout", 2}}}}.dump();
@@ -137,6 +138,23 @@ TEST_F(AnalyticsUploadTest, WhatAKilledRunLeftIsSentAtTheNextStartWithoutItsCutO
     sink().logEvent("StartLevel1");
     ASSERT_TRUE(waitFor(3));
     EXPECT_EQ(received(), (std::vector<std::string>{"StartLevel0", "CompleteLevel0", "StartLevel1"}));
+}
+
+TEST_F(AnalyticsUploadTest, AStalledCollectorDoesNotStallFramesOrEvents) {
+    std::ofstream(root_ / "settings.json")
+        << nlohmann::json{{"services", {{"analyticsUrl", base_ + "/stall"}, {"analyticsTimeout", 5}}}}.dump();
+    ASSERT_TRUE(vp::settings::load((root_ / "settings.json").string()));
+    sink().setCollectionEnabled(true);
+    sink().logEvent("StartLevel0");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the upload is out and waiting
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 120; ++i) {
+        sink().logEvent("Frame" + std::to_string(i));
+        vp::engine().frame(1.0 / 60);
+    }
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+    EXPECT_EQ(sink().events().size(), 121u);
+    EXPECT_EQ(sink().uploaded(), 0u);
 }
 
 }  // namespace
