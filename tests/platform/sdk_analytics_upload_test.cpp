@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include "local_http_server.h"
@@ -140,7 +141,7 @@ TEST_F(AnalyticsUploadTest, WhatAKilledRunLeftIsSentAtTheNextStartWithoutItsCutO
     EXPECT_EQ(received(), (std::vector<std::string>{"StartLevel0", "CompleteLevel0", "StartLevel1"}));
 }
 
-TEST_F(AnalyticsUploadTest, AStalledCollectorDoesNotStallFramesOrEvents) {
+TEST_F(AnalyticsUploadTest, AStalledCollectorHoldsUpNeitherFramesNorTheFiles) {
     std::ofstream(root_ / "settings.json")
         << nlohmann::json{{"services", {{"analyticsUrl", base_ + "/stall"}, {"analyticsTimeout", 5}}}}.dump();
     ASSERT_TRUE(vp::settings::load((root_ / "settings.json").string()));
@@ -155,6 +156,12 @@ TEST_F(AnalyticsUploadTest, AStalledCollectorDoesNotStallFramesOrEvents) {
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
     EXPECT_EQ(sink().events().size(), 121u);
     EXPECT_EQ(sink().uploaded(), 0u);
+    // The files are written meanwhile: a kill now loses nothing.
+    sink().flush();
+    std::ifstream outboxFile(outbox());
+    std::stringstream lines;
+    lines << outboxFile.rdbuf();
+    EXPECT_NE(lines.str().find("\"Frame119\""), std::string::npos);
 }
 
 }  // namespace

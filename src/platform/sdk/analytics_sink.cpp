@@ -113,6 +113,7 @@ void AnalyticsSink::startWriter() {
         url_ = gUrl.get();
     }
     writer_ = std::thread([this] { writerLoop(); });
+    uploader_ = std::thread([this] { uploaderLoop(); });
 }
 
 void AnalyticsSink::stopWriter() {
@@ -124,6 +125,7 @@ void AnalyticsSink::stopWriter() {
     cancelUpload_ = true;  // an upload under way ends at its next progress check
     wake_.notify_all();
     writer_.join();
+    uploader_.join();
 }
 
 void AnalyticsSink::flush() {
@@ -140,16 +142,26 @@ void AnalyticsSink::writerLoop() {
         std::vector<Pending> batch;
         batch.swap(pending_);
         const std::string dir = dir_, url = url_;
-        const bool stopping = stop_;
         busy_ = true;
         lock.unlock();
         if (!batch.empty()) write(batch, dir, !url.empty());
-        if (!stopping && !url.empty() && !dir.empty() && networkReachable() && steadySeconds() >= retryAt_)
-            upload(dir, url);
         lock.lock();
         busy_ = false;
         idle_.notify_all();
         if (stop_ && pending_.empty()) return;
+    }
+}
+
+void AnalyticsSink::uploaderLoop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stop_) {
+        wake_.wait_for(lock, kWriterPeriod, [&] { return stop_; });
+        if (stop_) return;
+        const std::string dir = dir_, url = url_;
+        const bool due = steadySeconds() >= retryAt_;
+        lock.unlock();
+        if (due && !url.empty() && !dir.empty() && networkReachable()) upload(dir, url);
+        lock.lock();
     }
 }
 
@@ -162,7 +174,11 @@ void AnalyticsSink::write(std::vector<Pending>& batch, const std::string& dir, b
     std::ofstream out(path, std::ios::app);
     std::ofstream outbox;
     const fs::path outboxPath = fs::path(dir) / kOutboxName;
-    if (toOutbox) outbox.open(outboxPath, std::ios::app);
+    std::unique_lock<std::mutex> outboxLock(outboxMutex_, std::defer_lock);
+    if (toOutbox) {
+        outboxLock.lock();
+        outbox.open(outboxPath, std::ios::app);
+    }
     for (const Pending& p : batch) {
         const std::string line = lineOf(p.name, p.utc, p.frame);
         if (size >= kFileLimit) {
@@ -192,11 +208,15 @@ void AnalyticsSink::upload(const std::string& dir, const std::string& url) {
     const fs::path path = fs::path(dir) / kOutboxName;
     std::error_code ec;
     for (int round = 0; round < kBatchesPerWake; ++round) {
-        if (!fs::exists(path, ec)) return;
-        std::vector<std::string> lines = readLines(path);
-        if (lines.empty()) {
-            fs::remove(path, ec);
-            return;
+        std::vector<std::string> lines;
+        {
+            std::lock_guard<std::mutex> outbox(outboxMutex_);
+            if (!fs::exists(path, ec)) return;
+            lines = readLines(path);
+            if (lines.empty()) {
+                fs::remove(path, ec);
+                return;
+            }
         }
         const size_t n = std::min(lines.size(), kBatch);
         std::string body = "{\"events\":[";
@@ -209,18 +229,23 @@ void AnalyticsSink::upload(const std::string& dir, const std::string& url) {
         options.maxBytes = 64u << 10;
         const os::HttpResult r = os::HttpRequest::perform(url, options, &cancelUpload_);
         if (!r.ok) {
-            if (backoff_ == 0) note("analytics upload refused (" + r.error + "); the events stay queued");
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (backoff_ == 0 && !stop_)
+                notes_.push_back("analytics upload refused (" + r.error + "); the events stay queued");
             backoff_ = backoff_ == 0 ? kFirstRetry : std::min(kLastRetry, backoff_ * 2);
             retryAt_ = steadySeconds() + backoff_;
             return;
         }
-        backoff_ = 0;
-        // Only the sent lines go: the writer alone appends to the outbox, and it is here.
-        if (!writeLines(path, lines, n)) {
-            note("cannot rewrite the analytics outbox " + path.string());
-            return;
+        {
+            // The sent lines are the first n of the file; the writer may have appended since.
+            std::lock_guard<std::mutex> outbox(outboxMutex_);
+            if (!writeLines(path, readLines(path), n)) {
+                note("cannot rewrite the analytics outbox " + path.string());
+                return;
+            }
         }
         std::lock_guard<std::mutex> lock(mutex_);
+        backoff_ = 0;
         uploaded_ += n;
         if (stop_) return;
     }

@@ -3,7 +3,7 @@
 // is on, an event costs the main thread a queue push; a writer thread appends it, one JSON line
 // each, to analytics.jsonl in the data folder (rotated at kFileLimit bytes, the older part kept
 // as analytics.jsonl.1). With "services.analyticsUrl" set, each event also goes to an outbox
-// file (analytics_outbox.jsonl) that the writer sends to that address in batches by HTTP POST,
+// file (analytics_outbox.jsonl) that an uploader thread sends there in batches by HTTP POST,
 // removing a batch only once the collector accepted it (2xx): events logged offline, or left by
 // a killed run, go at the next chance. Memory keeps the latest kRecentEvents events and the set
 // of names seen, so a long run stays small.
@@ -81,6 +81,7 @@ private:
     void startWriter();
     void stopWriter();
     void writerLoop();
+    void uploaderLoop();
     void write(std::vector<Pending>& batch, const std::string& dir, bool toOutbox);
     void upload(const std::string& dir, const std::string& url);
     void note(std::string text);
@@ -104,7 +105,9 @@ private:
     double backoff_ = 0;
     std::vector<std::string> notes_;
     std::atomic<bool> cancelUpload_{false};
+    std::mutex outboxMutex_;  // the outbox file: the writer appends, the uploader takes from its front
     std::thread writer_;
+    std::thread uploader_;  // apart from the writer, so a slow collector never holds up the files
 };
 
 // The process-wide analytics sink.
