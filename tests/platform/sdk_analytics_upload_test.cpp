@@ -97,7 +97,8 @@ TEST_F(AnalyticsUploadTest, EventsGoInOrderedBatchesAndLeaveTheOutboxOnceAccepte
         for (size_t b : batches_) EXPECT_LE(b, AnalyticsSink::kBatch);
         EXPECT_GE(batches_.size(), 3u);
     }
-    sink().flush();
+    // The collector has them; the outbox lets them go once the answer is in.
+    for (int i = 0; i < 400 && sink().uploaded() < 450; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(sink().uploaded(), 450u);
     EXPECT_FALSE(fs::exists(outbox()) && fs::file_size(outbox()) > 0);
 }
