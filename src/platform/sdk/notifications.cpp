@@ -159,8 +159,8 @@ LocalNotifications::Backend desktopNotificationBackend(const std::string& appNam
     auto unref = reinterpret_cast<UnrefFn>(dlsym(lib, "g_object_unref"));
     if (!init || !make || !show || !info || !unref || !init(appName.c_str())) return nullptr;
     // Only when a notification service answers on the session bus.
-    char *name = nullptr, *vendor = nullptr, *version = nullptr, *spec = nullptr;
-    if (!info(&name, &vendor, &version, &spec)) return nullptr;
+    char *name = nullptr, *vendor = nullptr, *version = nullptr, *protocol = nullptr;
+    if (!info(&name, &vendor, &version, &protocol)) return nullptr;
     return [make, show, unref](const LocalNotification& n) {
         void* note = make(n.title.c_str(), n.body.c_str(), nullptr);
         if (!note) return false;
