@@ -19,6 +19,8 @@
 #include "platform/physics/physics_2d.h"
 #include "platform/audio/audio_system.h"
 #include "platform/render/render_system.h"
+#include "platform/sdk/crash_reports.h"
+#include "platform/sdk/notifications.h"
 #include "platform/sdk/services.h"
 #include "platform/transition/fader.h"
 #include "platform/ui/event_system.h"
@@ -238,6 +240,10 @@ int runApp(int argc, char** argv) {
         return startFailure("cannot read --clock " + opt.clock + " (YYYY-MM-DDTHH:MM[:SS][Z|+HH:MM])");
     prefs().open(dataDir);
     sdk::setDataDir(dataDir);
+    // Local notifications: the desktop's service in the window; headless runs only record them.
+    if (!opt.headless) sdk::notifications().setBackend(sdk::desktopNotificationBackend("Vorthane Prison"));
+    sdk::notifications().start();
+    sdk::crashReports().start();
     const std::string content = opt.contentDir.empty() ? defaultContentDir() : opt.contentDir;
     if (!scenes().init(content)) return startFailure("cannot read the scene catalogue in " + content);
 

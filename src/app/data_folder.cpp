@@ -27,7 +27,11 @@ namespace {
 constexpr std::string_view kStateFiles[] = {
     "prefs.db", "prefs.db-wal", "prefs.db-shm", "prefs.db-journal",  // the store (prefs.cpp)
     "analytics.jsonl", "analytics.jsonl.1",                          // analytics_sink.cpp
+    "analytics_outbox.jsonl", "analytics_outbox.jsonl.part",
     "review.jsonl",                                                  // store_review.cpp
+    "remote_config.json", "remote_config.json.part",                 // remote_config.cpp
+    "notifications.json", "notifications.json.part",                 // notifications.cpp
+    "crash_report.txt", "crash_report.sent.txt",                     // crash_handler.cpp, crash_reports.cpp
 };
 constexpr std::string_view kStore = "prefs.db";
 // Delivered content packs (asset_delivery.cpp): NAME.pack and NAME.pack.part in this folder.

@@ -1,6 +1,6 @@
 // The driver's service commands: the ad network (fill, finishing or closing the ad on screen,
-// what shows), analytics events, remote values, the browser, the content pack and the network;
-// notifications answers that its service is not built yet.
+// what shows), analytics events, remote values, the browser, the content pack, the network and
+// the local notifications scheduled.
 #include <string>
 
 #include "app/driver.h"
@@ -8,7 +8,9 @@
 #include "platform/sdk/analytics_sink.h"
 #include "platform/sdk/asset_delivery.h"
 #include "platform/sdk/browser.h"
+#include "platform/sdk/notifications.h"
 #include "platform/sdk/remote_config.h"
+#include "platform/sdk/services.h"
 
 namespace vp {
 
@@ -98,18 +100,22 @@ Answer pack(Driver&, const Args& a) {
     return Answer::done();
 }
 
-// net online|offline: network reachability for the downloads.
+// net online|offline: network reachability for every download and upload.
 Answer net(Driver&, const Args& a) {
     if (a.size() != 1 || (a[0] != "online" && a[0] != "offline")) return usage("net online|offline");
-    sdk::assetDelivery().setReachable(a[0] == "online");
+    sdk::setNetworkReachable(a[0] == "online");
     return Answer::done();
 }
 
-// notifications: the game schedules no local notifications yet.
+// notifications: the local notifications scheduled in this run, "TITLE"@MINUTES each.
 Answer notifications(Driver&, const Args& a) {
     if (!a.empty()) return usage("notifications");
-    return Answer::error("not built yet: notifications reads the local notifications service, which the game does "
-                         "not have yet");
+    std::string out;
+    for (const sdk::LocalNotification& n : sdk::notifications().scheduled()) {
+        if (!out.empty()) out += ' ';
+        out += script::quote(n.title) + "@" + script::formatDouble(n.minutes);
+    }
+    return Answer::value(out);
 }
 
 [[maybe_unused]] const bool added = Driver::addCommandSet([](Driver& d) {

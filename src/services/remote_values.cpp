@@ -77,10 +77,15 @@ void RemoteValues::fetchData() {
                 break;
             }
             case vp::sdk::FetchStatus::Failure:
-                if (service.lastFetchFailure() == vp::sdk::FetchFailure::Throttled)
-                    remoteLog("Fetch throttled until " + vp::wallClock().isoUtc());
-                else
+                if (service.lastFetchFailure() == vp::sdk::FetchFailure::Throttled) {
+                    vp::WallClock until;
+                    until.setUtcSeconds(service.throttledUntil());
+                    remoteLog("Fetch throttled until " + until.isoUtc());
+                } else {
                     remoteLog("Fetch failed for unknown reason");
+                    // The service knows the reason; the last activated values (or the defaults) stand.
+                    remoteLog("Fetch failed: " + vp::log::escaped(service.lastError()) + "; the values in force stay");
+                }
                 break;
             case vp::sdk::FetchStatus::Pending:
                 remoteLog("Latest Fetch call still pending.");

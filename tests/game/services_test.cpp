@@ -409,6 +409,7 @@ TEST_F(ServicesTest, EventsBeforeAnalyticsAnswersAreLost) {
     EXPECT_EQ(vp::sdk::analytics().events(), std::vector<std::string>{"StartLevel3"});
     EXPECT_TRUE(vp::log::contains("StartLevel3"));
     EXPECT_FALSE(vp::log::contains("UserConsentAccept"));
+    vp::sdk::analytics().flush();
     std::ifstream file(dir / "analytics.jsonl");
     std::stringstream lines;
     lines << file.rdbuf();

@@ -143,6 +143,7 @@ TEST_F(SdkTest, AnalyticsKeepsTheLatestEventsAndRotatesItsFile) {
     const int many = static_cast<int>(2 * vp::sdk::AnalyticsSink::kFileLimit / 60);
     for (int i = 0; i < many; ++i) sink.logEvent("Event" + std::to_string(i));
     sink.logEvent("Last");
+    sink.flush();
     vp::sdk::setDataDir(before);
 
     const auto events = sink.events();

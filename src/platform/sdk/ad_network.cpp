@@ -21,6 +21,7 @@ constexpr std::array<std::string_view, 5> kSizeNames = {"banner", "smart", "medi
                                                         "leaderboard"};
 
 Setting<double> gLatency{"ads.latency", 0.5};
+Setting<std::vector<std::string>> gFailingUnits{"ads.fail.units", {}};
 Setting<bool> gFill[kFormats] = {
     {"ads.fill.interstitial", true}, {"ads.fill.rewarded", true}, {"ads.fill.rewardedInterstitial", true},
     {"ads.fill.appOpen", true},      {"ads.fill.banner", true},   {"ads.fill.rectBanner", true}};
@@ -81,7 +82,7 @@ void AdNetwork::load(AdFormat format, std::string unitId, LoadDone done) {
     std::weak_ptr<int> life = life_;
     after(latency(), [this, life, format, unitId = std::move(unitId), done = std::move(done)]() mutable {
         if (life.expired() || !done) return;
-        if (!fill(format)) {
+        if (!unitFills(format, unitId)) {
             done(nullptr, "No fill for " + std::string(formatName(format)) + " unit " + unitId);
         } else {
             done(std::make_shared<FullScreenAd>(format, std::move(unitId)), "");
@@ -135,7 +136,7 @@ void AdNetwork::loadBanner(const std::shared_ptr<BannerView>& banner) {
         std::shared_ptr<BannerView> b = weak.lock();
         if (life.expired() || !b || b->destroyed_ || !b->loading_) return;
         b->loading_ = false;
-        if (fill(b->format())) {
+        if (unitFills(b->format(), b->unitId())) {
             b->visible_ = true;
             // Copies: a callback may replace or clear the view's callbacks while it runs.
             if (auto loaded = b->onLoaded) loaded();
@@ -167,6 +168,23 @@ bool AdNetwork::fill(AdFormat format) const {
 
 double AdNetwork::latency() const { return std::max(0.0, gLatency.get()); }
 
+void AdNetwork::setUnitFill(std::string unitId, bool fills) {
+    for (auto& [unit, value] : unitFill_)
+        if (unit == unitId) {
+            value = fills;
+            return;
+        }
+    unitFill_.emplace_back(std::move(unitId), fills);
+}
+
+bool AdNetwork::unitFills(AdFormat format, std::string_view unitId) const {
+    if (!fill(format)) return false;
+    for (const auto& [unit, value] : unitFill_)
+        if (unit == unitId) return value;
+    const auto& failing = gFailingUnits.get();
+    return std::find(failing.begin(), failing.end(), unitId) == failing.end();
+}
+
 int AdNetwork::loadCount(AdFormat format) const { return loads_[index(format)]; }
 
 void AdNetwork::reset() {
@@ -181,6 +199,7 @@ void AdNetwork::reset() {
         if (auto v = b.lock()) destroyBanner(v);
     banners_.clear();
     for (auto& f : fill_) f.reset();
+    unitFill_.clear();
     for (int& n : loads_) n = 0;
     life_ = std::make_shared<int>(0);
 }

@@ -127,6 +127,10 @@ public:
     // Whether later loads of the format fill (initially the "ads.fill.<format>" setting).
     void setFill(AdFormat format, bool fills);
     bool fill(AdFormat format) const;
+    // Whether loads for one ad unit fill, over its format's fill (the "ads.fail.units" setting
+    // lists units that never fill); tests and the driver use it to fail a first identifier.
+    void setUnitFill(std::string unitId, bool fills);
+    bool unitFills(AdFormat format, std::string_view unitId) const;
     // Real seconds a load takes ("ads.latency").
     double latency() const;
     // How many loads of the format were requested (tests, the driver).
@@ -142,6 +146,7 @@ private:
     std::shared_ptr<FullScreenAd> onScreen_;
     std::vector<std::weak_ptr<BannerView>> banners_;
     std::optional<bool> fill_[static_cast<int>(AdFormat::Count)];
+    std::vector<std::pair<std::string, bool>> unitFill_;
     int loads_[static_cast<int>(AdFormat::Count)] = {};
     std::shared_ptr<int> life_ = std::make_shared<int>(0);  // pending loads of an earlier life are dropped
 };

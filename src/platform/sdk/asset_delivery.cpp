@@ -78,6 +78,10 @@ std::shared_ptr<PackRequest> AssetDelivery::request(const std::string& name) {
     return r;
 }
 
+bool AssetDelivery::reachable() const { return networkReachable(); }
+
+void AssetDelivery::setReachable(bool reachable) { setNetworkReachable(reachable); }
+
 void AssetDelivery::setAnswer(Answer answer, std::string error) {
     answer_ = answer;
     failWith_ = error.empty() ? kDownloadFailed : std::move(error);
@@ -85,7 +89,7 @@ void AssetDelivery::setAnswer(Answer answer, std::string error) {
 
 void AssetDelivery::reset() {
     running_.clear();
-    reachable_ = true;
+    setNetworkReachable(true);
     answer_ = Answer::Deliver;
     failWith_.clear();
     localFolder_.clear();
@@ -156,7 +160,7 @@ void AssetDelivery::step(PackRequest& r) {
             log::error("Content pack " + r.name_ + ": the delivered copy is refused (" + why + "); fetching it again");
             fs::remove(w.cached, ec);
         }
-        if (!reachable_) {
+        if (!networkReachable()) {
             fail(kNetworkError, "the network is unreachable");
             return;
         }
@@ -186,7 +190,7 @@ void AssetDelivery::step(PackRequest& r) {
         return;
     }
     case Phase::Copying: {
-        if (!reachable_) {
+        if (!networkReachable()) {
             fail(kNetworkError, "the network went away during the download");
             return;
         }
@@ -225,7 +229,7 @@ void AssetDelivery::step(PackRequest& r) {
         return;
     }
     case Phase::Downloading: {
-        if (!reachable_) {
+        if (!networkReachable()) {
             fail(kNetworkError, "the network went away during the download");  // the part stays for a resume
             return;
         }

@@ -62,8 +62,9 @@ public:
     std::shared_ptr<PackRequest> request(const std::string& name);
     // Network reachability: while off, no download starts or goes on (they fail with
     // "NetworkError"); a pack already in the data folder still loads.
-    bool reachable() const { return reachable_; }
-    void setReachable(bool reachable) { reachable_ = reachable; }
+    // It is the services' one switch (networkReachable in services.h).
+    bool reachable() const;
+    void setReachable(bool reachable);
     // From now on requests are delivered, fail with `error` (an error code's name), or stay pending.
     void setAnswer(Answer answer, std::string error = {});
     // Where the local backend takes packs from (a folder holding NAME.pack); "" for the build's.
@@ -75,7 +76,6 @@ private:
     void advance();
     void step(PackRequest& r);
     bool installed_ = false;
-    bool reachable_ = true;
     Answer answer_ = Answer::Deliver;
     std::string failWith_;
     std::string localFolder_;

@@ -1,6 +1,7 @@
 #include "platform/sdk/services.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -8,6 +9,8 @@
 #include "platform/sdk/analytics_sink.h"
 #include "platform/sdk/asset_delivery.h"
 #include "platform/sdk/browser.h"
+#include "platform/sdk/crash_reports.h"
+#include "platform/sdk/notifications.h"
 #include "platform/sdk/remote_config.h"
 
 namespace vp::sdk {
@@ -28,6 +31,8 @@ struct ServiceClock {
     bool installed = false;
 };
 
+std::atomic<bool> gReachable{true};
+
 ServiceClock& clock() {
     static ServiceClock c;
     return c;
@@ -37,6 +42,9 @@ ServiceClock& clock() {
 void runServices() {
     ServiceClock& c = clock();
     c.now += engine().time().unscaledDeltaTime;
+    analytics().pump();
+    notifications().deliverDue();
+    crashReports().advance();
     for (int pass = 0; pass < 64; ++pass) {
         std::vector<Timer> due;
         auto split = std::stable_partition(c.timers.begin(), c.timers.end(),
@@ -61,6 +69,10 @@ void setDataDir(std::string dir) {
 
 const std::string& dataDir() { return clock().dataDir; }
 
+bool networkReachable() { return gReachable.load(); }
+
+void setNetworkReachable(bool reachable) { gReachable = reachable; }
+
 void install() {
     ServiceClock& c = clock();
     if (c.installed) return;
@@ -80,11 +92,14 @@ void resetAll() {
     ServiceClock& c = clock();
     c.timers.clear();
     c.now = 0;
+    gReachable = true;
     adNetwork().reset();
     analytics().reset();
     remoteConfig().reset();
     browser().reset();
     assetDelivery().reset();
+    notifications().reset();
+    crashReports().reset();
 }
 
 }  // namespace vp::sdk

@@ -1,4 +1,4 @@
-// The service stand-ins' shared clock and data folder. Every stand-in (ads, analytics, remote
+// The service stand-ins' shared clock, data folder and network reachability. Every stand-in (ads, analytics, remote
 // configuration, browser) runs its timers in the engine's Services phase, so they keep going
 // while a full-screen ad pauses the game.
 #pragma once
@@ -13,6 +13,10 @@ namespace vp::sdk {
 void setDataDir(std::string dir);
 // The data folder given to setDataDir ("" before).
 const std::string& dataDir();
+// Network reachability, one switch for every download and upload (the driver's `net`): while
+// off none starts, and one under way is dropped as failed.
+bool networkReachable();
+void setNetworkReachable(bool reachable);
 // Adds the stand-ins' system to the engine's Services phase (once; later calls do nothing).
 void install();
 // Runs `task` in the Services phase once `realSeconds` of real time have passed (0: at the end
