@@ -9,7 +9,6 @@
 #include "platform/os/unpack.h"
 #include "platform/os/zip_archive.h"
 #include "platform/reflect/registry.h"
-#include "platform/sdk/asset_delivery.h"
 #include "platform/sdk/services.h"
 #include "services/store_links.h"
 
@@ -80,7 +79,7 @@ vp::Routine CPPluginInitializer::download(double delay) {
     }
     const std::string part = fs::path(downloadDirectoryPath).parent_path().string() + ".download";
     std::string failure;
-    if (!vp::sdk::assetDelivery().reachable()) {
+    if (!vp::sdk::networkReachable()) {
         failure = "the network is unreachable";
     } else {
         std::error_code ec;
