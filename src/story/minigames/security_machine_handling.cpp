@@ -16,6 +16,7 @@
 #include "shell/sound_manager.h"  // meets: SoundManager's singleton
 #include "story/minigames/mini_game_support.h"
 #include "story/security/spike_handler.h"
+#include "story/security/spike_trigger.h"
 
 namespace vorthane {
 
@@ -50,6 +51,12 @@ void SecurityMachineHandling::onEnable() {
     spikeHandler = vp::engine().findObjectOfType<SpikeHandler>();
     if (!spikeHandler) vp::log::error("SecurityMachineHandling: no spike trap in the scene, a right code opens nothing");
     if (vp::Text* t = timer.get()) t->setText(clockText(time));
+}
+
+void SecurityMachineHandling::onDisable() {
+    if (time_stop) return;  // won or lost: the step stays spent
+    for (SpikeTrigger* step : vp::engine().findObjectsOfType<SpikeTrigger>(true))
+        if (!step->object()->activeSelf()) step->object()->setActive(true);
 }
 
 void SecurityMachineHandling::update() {
