@@ -539,6 +539,8 @@ TEST_F(KeypadTest, TheLevelCountdownRunsOnAndTheKeypadsTimeRunningOutFailsTheLev
     const float left = keypad->secondsLeft();
     stepSeconds(2);
     EXPECT_FLOAT_EQ(keypad->secondsLeft(), left);
+    keypad->EnterDigit(4);  // a key submitted under the overlay types nothing
+    EXPECT_EQ(keypad->code_text->text, "");
     pause->Resume();
     EXPECT_EQ(vp::engine().time().timeScale, 1);
 

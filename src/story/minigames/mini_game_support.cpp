@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/singleton.h"
@@ -26,6 +27,8 @@ GameManager* levelManager(const char* who, const char* skipped) {
 }
 
 }  // namespace
+
+bool paused() { return vp::engine().time().timeScale <= 0; }
 
 void suspendLevelCountdown(const char* who) {
     if (GameManager* gm = levelManager(who, "level countdown left running")) gm->cancelInvoke("checkTimer");

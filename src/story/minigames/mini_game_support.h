@@ -20,6 +20,8 @@ class SoundManager;
 
 namespace minigame {
 
+// Whether game time stands still (a pause): the games take no input then.
+bool paused();
 // Stops the level countdown while a mini-game runs its own (`who` names the game in the log).
 void suspendLevelCountdown(const char* who);
 // Starts the level countdown again: first tick now, then every second.

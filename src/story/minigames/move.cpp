@@ -41,7 +41,7 @@ bool Move::jumpPressed() {
 
 void Move::update() {
     const auto dt = static_cast<float>(vp::engine().time().deltaTime);
-    if (vp::engine().time().timeScale <= 0) return;  // paused: the pick is frozen and takes no taps
+    if (minigame::paused()) return;  // the pick is frozen and takes no taps
     vp::SceneObject* self = object();
     if (startPos && EndPos && heightPos) {
         if (!VerticalMove) {

@@ -67,7 +67,7 @@ void SecurityMachineHandling::update() {
         time -= static_cast<float>(vp::engine().time().deltaTime);
         if (vp::Text* t = timer.get()) t->setText(clockText(time));
     }
-    if (time_stop || vp::engine().time().timeScale <= 0) return;
+    if (time_stop || minigame::paused()) return;
     static constexpr std::array<vp::Key, 10> kRow = {vp::Key::Alpha0, vp::Key::Alpha1, vp::Key::Alpha2, vp::Key::Alpha3,
                                                      vp::Key::Alpha4, vp::Key::Alpha5, vp::Key::Alpha6, vp::Key::Alpha7,
                                                      vp::Key::Alpha8, vp::Key::Alpha9};
@@ -80,7 +80,7 @@ void SecurityMachineHandling::update() {
 }
 
 void SecurityMachineHandling::EnterDigit(int value) {
-    if (time_stop) return;
+    if (time_stop || minigame::paused()) return;
     if (value < 0 || value > 9) {
         vp::log::error("SecurityMachineHandling: " + std::to_string(value) + " is not a digit, ignored");
         return;
@@ -103,7 +103,7 @@ void SecurityMachineHandling::EnterDigit(int value) {
 }
 
 void SecurityMachineHandling::Enter() {
-    if (time_stop || count < kDigits) return;  // Enter waits for four digits
+    if (time_stop || count < kDigits || minigame::paused()) return;  // Enter waits for four digits
     setEnterReady(false);
     CheckCode();
 }

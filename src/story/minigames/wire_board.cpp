@@ -60,7 +60,7 @@ void WireBoard::update() {
                                                            vp::Key::Alpha4, vp::Key::Alpha5};
     static constexpr std::array<vp::Key, kTargets> kPad = {vp::Key::Keypad1, vp::Key::Keypad2, vp::Key::Keypad3,
                                                            vp::Key::Keypad4, vp::Key::Keypad5};
-    if (vp::engine().time().timeScale <= 0) return;  // paused: the board is frozen
+    if (minigame::paused()) return;
     for (int i = 0; i < kTargets; ++i)
         if (vp::input().getKeyDown(kRow[i]) || vp::input().getKeyDown(kPad[i])) cutWire(i);
 }
@@ -68,7 +68,7 @@ void WireBoard::update() {
 bool WireBoard::lightOnTarget() const { return !finished() && tempIndex >= 0 && currentLightIndex == tempIndex; }
 
 void WireBoard::cutWire(int val) {
-    if (finished()) return;  // the blink is running or the time is up: the board takes no more cuts
+    if (finished() || minigame::paused()) return;  // blinking, lost or paused: no cut
     if (currentLightIndex != tempIndex) {
         stopRoutine("acitvatingWrongWire");  // the indicator stays 3 s after the latest wrong cut
         startRoutine(acitvatingWrongWire(true), "acitvatingWrongWire");
