@@ -552,22 +552,26 @@ TEST_F(KeypadTest, TheLevelCountdownRunsOnAndTheKeypadsTimeRunningOutFailsTheLev
 
 TEST_F(KeypadTest, AKeypadClosedUnfinishedByTheTimeUpPanelComesBackFromItsStep) {
     openKeypad(9);
-    vp::SceneObject* step = vp::engine().createObject("SpikeStep", find("LevelRoot/L4"), false);
-    step->addComponent<SpikeTrigger>();
+    vp::SceneObject* spikeStep = vp::engine().createObject("SpikeStep", find("LevelRoot/L4"), false);
+    spikeStep->addComponent<SpikeTrigger>();
     ui->activatingPanels(6);  // the level's time ran out while the keypad was open
     EXPECT_FALSE(panel->activeSelf());
-    EXPECT_TRUE(step->activeSelf()) << "the step is armed again, so the trap can still be opened";
+    step(3);
+    EXPECT_FALSE(spikeStep->activeSelf()) << "not while the time-up panel offers its second chance";
+    ui->activatingPanels(0);  // the second chance: back in play
+    step(2);
+    EXPECT_TRUE(spikeStep->activeSelf()) << "the step is armed again, so the trap can still be opened";
 
     fresh();
     openKeypad(9);
-    step = vp::engine().createObject("SpikeStep", find("LevelRoot/L4"), false);
-    step->addComponent<SpikeTrigger>();
+    spikeStep = vp::engine().createObject("SpikeStep", find("LevelRoot/L4"), false);
+    spikeStep->addComponent<SpikeTrigger>();
     keypad->Cash();
     vp::prefs().setInt(keys::kCash, 1000);
     keypad->Cash();
     stepSeconds(2.1);
     EXPECT_FALSE(panel->activeSelf());
-    EXPECT_FALSE(step->activeSelf()) << "a won keypad leaves its step spent";
+    EXPECT_FALSE(spikeStep->activeSelf()) << "a won keypad leaves its step spent";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/ui/image.h"
 #include "services/plugins_initialization.h"  // meets: PluginsInitialization's program-wide flags
 #include "shell/sound_manager.h"  // meets: SoundManager's singleton
+#include "story/level/ui_manager.h"
 #include "story/minigames/mini_game_support.h"
 #include "story/security/spike_handler.h"
 #include "story/security/spike_trigger.h"
@@ -53,10 +54,36 @@ void SecurityMachineHandling::onEnable() {
     if (vp::Text* t = timer.get()) t->setText(clockText(time));
 }
 
-void SecurityMachineHandling::onDisable() {
-    if (time_stop) return;  // won or lost: the step stays spent
+namespace {
+
+constexpr int kPanelTimeUp = 6;
+
+void armSpikeSteps() {
     for (SpikeTrigger* step : vp::engine().findObjectsOfType<SpikeTrigger>(true))
         if (!step->object()->activeSelf()) step->object()->setActive(true);
+}
+
+// Waits while the time-up panel (or this keypad) is shown, then arms the spike steps: the player
+// back in play on the step gets the keypad again, with the level countdown running.
+vp::Routine armStepsBackInPlay(vp::Ref<vp::SceneObject> keypadPanel) {
+    co_await vp::waitUntil([keypadPanel] {
+        UIManager* ui = UIManager::Instance.get();
+        if (!ui) return true;
+        const bool timeUp = ui->panels.size() > static_cast<size_t>(kPanelTimeUp) && ui->panels[kPanelTimeUp] &&
+                            ui->panels[kPanelTimeUp]->activeSelf();
+        return !timeUp && !(keypadPanel && keypadPanel->activeSelf());
+    });
+    armSpikeSteps();
+}
+
+}  // namespace
+
+void SecurityMachineHandling::onDisable() {
+    if (time_stop) return;  // won or lost: the step stays spent
+    // Closed unfinished: the trap (which stays in play) arms its steps once the game is back.
+    SpikeHandler* trap = spikeHandler.get();
+    if (trap && trap->isActiveAndEnabled()) trap->startRoutine(armStepsBackInPlay(vp::Ref<vp::SceneObject>(object())));
+    else armSpikeSteps();
 }
 
 void SecurityMachineHandling::update() {

@@ -44,8 +44,8 @@ public:
 
     // Enter off, three codes drawn (one the right one), the time set, the spike trap found.
     void onEnable() override;
-    // Closed unfinished (the level's time-up panel came over it): the spike steps are armed again,
-    // so the trap can still be opened after a second chance.
+    // Closed unfinished (the level's time-up panel came over it): once play is back the spike
+    // steps are armed again, so the trap can still be opened after a second chance.
     void onDisable() override;
     // Counts the time down and shows it; at 0 the level fails. Digit keys type.
     void update() override;
