@@ -29,6 +29,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/window/gl_renderer.h"
 #include "platform/window/ui_draw_list.h"
+#include "minigame_scene.h"
 #include "story_scene.h"
 
 namespace {
@@ -207,5 +208,19 @@ void BM_WindowStoryLevelFrameSubmit(benchmark::State& state) {
     state.counters["renderers"] = static_cast<double>(vp::engine().findObjectsOfType<vp::MeshRenderer>().size());
 }
 BENCHMARK(BM_WindowStoryLevelFrameSubmit)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
+
+// Argument: the mini-game panel open over its level (0 the wire board, 1 the lock pick, 2 the
+// keypad), as the picture stands once it has opened.
+void BM_WindowMiniGameFrameSubmit(benchmark::State& state) {
+    const int game = static_cast<int>(state.range(0));
+    BenchWindow w([game] { return bench::openMiniGame(game); });
+    if (!w.ok()) {
+        state.SkipWithError("no display or GL 3.3 context, or the mini-game did not open");
+        return;
+    }
+    submitFrames(state, w);
+    state.SetLabel(bench::kMiniGameName[game]);
+}
+BENCHMARK(BM_WindowMiniGameFrameSubmit)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "shell/events_handler.h"
 #include "shell/sound_manager.h"
 #include "story/doors/door_handler.h"
+#include "story/minigames/wire_board.h"
 #include "story/security/bribe_script.h"
 #include "story/security/camera_handler.h"
 #include "story/security/camera_manager.h"
@@ -288,6 +289,8 @@ TEST_F(StorySecurityTest, TheWireBoardPointerOpensTheBoardForItsCameraOnce) {
     EXPECT_FALSE(copy) << "one pointer per scene";
     pointer->onTriggerEnter(body("Enemy"));
     EXPECT_TRUE(spot->activeSelf());
+    auto* board = ui->panels[8]->addComponent<WireBoard>();  // a bare board: no lights, no wires
+    board->boardType = wireBoardType::LaserBeam;  // left from an earlier board
     pointer->onTriggerEnter(body("Player"));
     EXPECT_TRUE(panelShown(8));
     EXPECT_TRUE(panelShown(0));
@@ -295,7 +298,7 @@ TEST_F(StorySecurityTest, TheWireBoardPointerOpensTheBoardForItsCameraOnce) {
     EXPECT_EQ(CameraManager::Instance->activeCamHandler.get(), cam);
     EXPECT_FALSE(spot->activeSelf());
     EXPECT_FALSE(gm->nightVisionFX->enabled());
-    EXPECT_TRUE(vp::log::contains("WireBoard: not yet built"));
+    EXPECT_EQ(board->boardType, wireBoardType::Camera) << "the board takes the pointer's type";
 
     CameraManager::Instance->disableCamera();
     frames(1);

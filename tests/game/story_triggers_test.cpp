@@ -21,10 +21,6 @@
 #include "story/doors/go_back_sound.h"
 #include "story/doors/handle_objects.h"
 #include "story/doors/placement_pointer.h"
-#include "story/minigames/pending_mini_game.h"
-#include "story/security/camera_handler.h"
-#include "story/security/camera_off_detection_pointer.h"
-#include "story/security/spike_handler.h"
 #include "story_test_support.h"
 
 namespace vorthane {
@@ -223,51 +219,6 @@ TEST_F(StoryTriggersTest, LevelBoundAnimatorsAndTheGoBackCue) {
     EXPECT_EQ(played(gm->GoBackClip->name.c_str()), 0);
     seconds(0.2);
     EXPECT_EQ(played(gm->GoBackClip->name.c_str()), 1);
-}
-
-TEST_F(StoryTriggersTest, AWaitingMiniGamePanelSaysSoAndItsBypassGivesTheWonOutcome) {
-    // The keypad: the spikes go down and only the play HUD stays.
-    openLevel(2);
-    vp::SceneObject* trap = vp::engine().createObject("Trap", find("LevelRoot/L2"));
-    trap->addComponent<SpikeHandler>();
-    vp::SceneObject* row = vp::engine().createObject("Row", trap);
-    vp::engine().createObject("Plate", row);
-    vp::engine().createObject("Frame", row);
-    vp::SceneObject* spikes = vp::engine().createObject("Spikes", row);
-    vp::SceneObject* keypad = ui->panels[10].get();
-    keypad->addComponent<PendingMiniGame>()->kind = MiniGameKind::Keypad;
-    ui->activatingPanels(10);
-    EXPECT_TRUE(vp::log::contains("SecurityMachineHandling: not yet built"));
-    keypad->getComponent<PendingMiniGame>()->Bypass();
-    EXPECT_NEAR(spikes->transform().localPosition().y, -1.287f, 1e-4);
-    EXPECT_FALSE(panelShown(10));
-    EXPECT_TRUE(panelShown(0));
-
-    // The lock pick: the door entered last opens and stays open.
-    DoorHandler* pick = door("DoorA");
-    pick->isPickLock = true;
-    DoorManager::Instance->activeDoor = pick;
-    auto* lock = ui->panels[9]->addComponent<PendingMiniGame>();
-    lock->kind = MiniGameKind::LockPick;
-    lock->Bypass();
-    EXPECT_TRUE(pick->isOpen && pick->remainOpen);
-
-    // The wire board: by its pointer's type, the cameras or the beams.
-    auto* board = ui->panels[8]->addComponent<PendingMiniGame>();
-    board->Bypass();
-    EXPECT_TRUE(CameraHandler::isDetect) << "without a pointer the board is a camera board";
-    fresh();
-    openLevel(4);
-    gm->enableSecurityBeam(true);
-    find("Arrows")->setActive(true);
-    auto* pointer = vp::engine().createObject("BoardSpot")->addComponent<CameraOffDetectionPointer>();
-    pointer->boardType = wireBoardType::LaserBeam;
-    auto* beams = ui->panels[8]->addComponent<PendingMiniGame>();
-    CameraHandler::isDetect = false;
-    beams->Bypass();
-    EXPECT_FALSE(find("LevelRoot/L4/Beams/Holder0/Beam0")->activeSelf());
-    EXPECT_FALSE(find("Arrows")->activeSelf());
-    EXPECT_FALSE(CameraHandler::isDetect);
 }
 
 }  // namespace

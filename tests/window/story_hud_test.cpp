@@ -256,11 +256,12 @@ TEST_F(StoryHudTest, TouchTargetsStayBigClearAndInsideTheSafeMargins) {
             return ra.max.x + gap <= rb.min.x || rb.max.x + gap <= ra.min.x || ra.max.y + gap <= rb.min.y ||
                    rb.max.y + gap <= ra.min.y;
         };
-        for (size_t n = 0; n <= 6; ++n) {  // the placeholders and the rating prompt bring their own
+        for (size_t n : {0, 1, 2, 3, 4, 5, 6, 8, 9, 10}) {  // the inventory and the rating prompt bring their own
             std::vector<vp::SceneObject*> pieces;
             for (vp::Button* b : panel(n)->getComponentsInChildren<vp::Button>(true)) {
-                // The bribe dialogue is a panel of its own over the HUD.
+                // The bribe dialogue and a mini-game's pause overlay are panels of their own.
                 if (n == 0 && under(b->object(), at("HudPanel/BribeDialogue"))) continue;
+                if (n >= 8 && under(b->object(), named(panel(n), "Paused"))) continue;
                 pieces.push_back(b->object());
             }
             if (n == 0)

@@ -179,6 +179,46 @@ Buffer blast() {
     return b;
 }
 
+Buffer wireCut() {
+    // Snips of a cutter: a sharp metallic click, a short bright noise and a falling ping.
+    Buffer b(0.18);
+    noise(b, 0, 0.03, 0.7, 0.006, 0, 0.1, 4711);
+    tone(b, 0, 0.05, 5200, 3000, Wave::Square, 0.25, 0.01, 0.0005);
+    tone(b, 0.01, 0.17, 1900, 1500, Wave::Sine, 0.3, 0.05);
+    return b;
+}
+Buffer wireWrong() {
+    // A spark: crackling noise over a low, rough hum.
+    Buffer b(0.4);
+    for (int i = 0; i < 5; ++i) noise(b, i * 0.06, 0.04, 0.55, 0.012, 0, 0.2, 2300 + i);
+    tone(b, 0, 0.4, 95, 80, Wave::Saw, 0.45, 0.25, 0.005);
+    return b;
+}
+Buffer pinSet() {
+    // A pin clicking home: a small knock, then a short high tick.
+    Buffer b(0.16);
+    tone(b, 0, 0.08, 420, 260, Wave::Sine, 0.6, 0.03, 0.001);
+    tone(b, 0.05, 0.06, 2600, 2600, Wave::Triangle, 0.3, 0.015, 0.0005);
+    noise(b, 0, 0.02, 0.3, 0.005, 0.2, 0.4, 81);
+    return b;
+}
+Buffer accessGranted() {
+    // Two bright rising beeps.
+    Buffer b(0.45);
+    tone(b, 0, 0.14, midi(84), midi(84), Wave::Square, 0.3, 0);
+    tone(b, 0.18, 0.27, midi(91), midi(91), Wave::Square, 0.3, 0.15);
+    return b;
+}
+Buffer accessDenied() {
+    // Two low buzzes.
+    Buffer b(0.55);
+    for (int i = 0; i < 2; ++i) {
+        tone(b, i * 0.28, 0.22, 150, 140, Wave::Saw, 0.45, 0, 0.005);
+        tone(b, i * 0.28, 0.22, 157, 147, Wave::Square, 0.2, 0, 0.005);
+    }
+    return b;
+}
+
 // Loops: 8 beats at 120 beats a minute (4 s), so they repeat without a seam in tempo.
 constexpr double kBeat = 0.5;
 
@@ -248,6 +288,8 @@ constexpr Recipe kRecipes[] = {
     {"success", success},   {"fail", fail},         {"whoosh", whoosh},
     {"typing", typing},     {"blast", blast},       {"menu_loop", menuLoop},
     {"gameplay_loop", gameplayLoop}, {"boss_loop", bossLoop},
+    {"wire_cut", wireCut},  {"wire_wrong", wireWrong}, {"pin_set", pinSet},
+    {"access_granted", accessGranted}, {"access_denied", accessDenied},
 };
 
 const Recipe* find(std::string_view name) {

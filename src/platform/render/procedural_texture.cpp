@@ -137,6 +137,29 @@ void addBuiltIns(ProceduralTextures& t) {
                               return Sample{low + (1 - low) * band, 1};
                           };
                       }});
+    // A vertical cable down the middle, `width` of the picture's width, lit along its centre;
+    // with `gap` above 0 it is cut there (a fraction of the height, centred), the two ends frayed
+    // into strands and bare copper showing at the tips (dimmer than the insulation).
+    t.add("cable", {{{"width", 0.5f, 0.05f, 1}, {"gap", 0, 0, 0.9f}, {"softness", 0.04f, 0, 0.5f}},
+                    [](const ProceduralInputs& in) -> Sampler {
+                        float w = static_cast<float>(in.width()), h = static_cast<float>(in.height());
+                        float half = in["width"] * w * 0.5f, soft = std::max(in["softness"] * w, 1.0f);
+                        float gap = in["gap"] * h * 0.5f, cy = h * 0.5f;
+                        return [=](int x, int y) {
+                            float dx = std::abs(x + 0.5f - w * 0.5f), dy = std::abs(y + 0.5f - cy);
+                            float across = dx / std::max(half, 1.0f);
+                            float a = coverage(half - dx, soft);
+                            float shade = 0.7f + 0.3f * (1 - across * across);
+                            if (gap > 0) {
+                                // Strands: the end reaches further into the gap in three fingers.
+                                float strand = 0.5f + 0.5f * std::cos(across * 9.42f);
+                                float reach = gap - half * 0.6f * strand;
+                                if (dy < reach) a = 0;
+                                else if (dy < gap + half * 0.5f) shade *= 0.55f;  // bare copper tips
+                            }
+                            return Sample{shade, a};
+                        };
+                    }});
     // Square cells, `cells` across the width, alternating full brightness and `low`.
     t.add("checker", {{{"cells", 8, 1, 1024}, {"low", 0.6f, 0, 1}}, [](const ProceduralInputs& in) -> Sampler {
                           float cell = in.width() / in["cells"], low = in["low"];

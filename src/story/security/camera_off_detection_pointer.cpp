@@ -1,7 +1,5 @@
 #include "story/security/camera_off_detection_pointer.h"
 
-#include <string>
-
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/singleton.h"
@@ -9,6 +7,7 @@
 #include "story/doors/door_handler.h"
 #include "story/level/game_manager.h"
 #include "story/level/ui_manager.h"
+#include "story/minigames/wire_board.h"
 #include "story/security/camera_handler.h"
 #include "story/security/camera_manager.h"
 
@@ -18,18 +17,10 @@ namespace {
 
 constexpr int kPanelWireBoard = 8;
 
-// Hands the board its type; the board's own behaviour reads it when it opens.
+// Hands the board on the panel its type; the board reads it when it is won.
 void setBoardType(vp::SceneObject* panel, wireBoardType type) {
-    const vp::TypeInfo* board = vp::registry().find("WireBoard");
-    vp::Component* component = board && panel ? panel->getComponent(*board) : nullptr;
-    if (!component) {
-        vp::log::info("WireBoard: not yet built, the panel opens without a board");
-        return;
-    }
-    const vp::FieldInfo* field = board->field("boardType");
-    std::string error;
-    if (!field || !field->type->set(field->in(component), vp::Value(static_cast<int>(type)), error))
-        vp::log::error("CameraOffDetectionPointer: the wire board's type was not set " + error);
+    if (WireBoard* board = panel ? panel->getComponent<WireBoard>() : nullptr) board->boardType = type;
+    else vp::log::error("CameraOffDetectionPointer: no WireBoard on the wire board panel, its type not set");
 }
 
 }  // namespace
