@@ -138,6 +138,14 @@ TEST_F(PanelButtonsTest, EveryButtonTakesATapOverItsWholeRectangle) {
     EXPECT_GT(checked, 50) << "the scenes' buttons were found";
 }
 
+// Whether a tap at the button's centre reaches something else: the button sits under a cover.
+bool coveredAtCentre(vp::SceneObject* button) {
+    const vp::ScreenRect r = vp::UIRect::rectOf(button);
+    vp::UIElement* hit = vp::eventSystem().elementAt((r.min + r.max) * 0.5f);
+    vp::SceneObject* h = hit ? hit->object() : nullptr;
+    return h && h != button && !h->transform().isChildOf(&button->transform());
+}
+
 // The gap between two rectangles (0 when they touch or overlap), in screen pixels.
 float gapBetween(const vp::ScreenRect& a, const vp::ScreenRect& b) {
     const float dx = std::max({0.0f, b.min.x - a.max.x, a.min.x - b.max.x});
@@ -173,6 +181,9 @@ TEST_F(PanelButtonsTest, ButtonsStayOnScreenAndShownTogetherStandAtLeast24Refere
                 vp::SceneObject* p = other->object();
                 if (p == o || p->transform().isChildOf(&o->transform()) || o->transform().isChildOf(&p->transform())) continue;
                 if (panelOf(p) != panelOf(o)) continue;
+                // A button under an overlay the shown one brought up (a pause cover, say) is not
+                // shown with it: a thumb cannot reach it there.
+                if (coveredAtCentre(p)) continue;
                 const float gap = gapBetween(mine, vp::UIRect::rectOf(p)) / scale;
                 if (gap < kGap - 0.5f) {
                     std::string first = o->path(), second = p->path();

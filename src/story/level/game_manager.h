@@ -124,9 +124,11 @@ public:
     // Plays GoBackClip once on audiosource (timed call).
     void GoBackSoundFunc();
 
+    // Stops the countdown only (a mini-game holds it while its own runs); startCountdown resumes.
+    void stopCountdown();
+
 private:
     vp::Routine activeLevelEndPanel(int panelNo);
-    void stopCountdown();
     // From the level's end until the scene goes, a run-out secret-mode countdown waits, so the
     // end panel is shown and stays until the player leaves (the time scale 0 of its 3-2-1 would
     // otherwise freeze the 4 s before the panel for good).

@@ -31,14 +31,11 @@ GameManager* levelManager(const char* who, const char* skipped) {
 bool paused() { return vp::engine().time().timeScale <= 0; }
 
 void suspendLevelCountdown(const char* who) {
-    if (GameManager* gm = levelManager(who, "level countdown left running")) gm->cancelInvoke("checkTimer");
+    if (GameManager* gm = levelManager(who, "level countdown left running")) gm->stopCountdown();
 }
 
 void resumeLevelCountdown(const char* who) {
-    if (GameManager* gm = levelManager(who, "level countdown not restarted")) {
-        gm->cancelInvoke("checkTimer");  // one countdown at a time
-        gm->invokeRepeating("checkTimer", 0, 1);
-    }
+    if (GameManager* gm = levelManager(who, "level countdown not restarted")) gm->startCountdown();
 }
 
 void failLevel(const char* who) {
