@@ -275,6 +275,12 @@ void Inventory::GiveReward() {
     PluginsInitialization::isRewarded = true;
 }
 
+void Inventory::close() {
+    setShown(notEnoughCoins, false);
+    onClose.invoke();
+    if (vp::SceneObject* prisoner = vp::engine().findWithTag("Player")) vp::engine().sendMessage(prisoner, "apply");
+}
+
 void Inventory::getCash() { showCash(false); }
 
 void Inventory::showCash(bool counting) {
@@ -293,6 +299,7 @@ VP_REGISTER(Inventory) {
         .VP_FIELD(currentCash)
         .VP_FIELD(inventoryCategory)
         .VP_FIELD(notEnoughCoins)
+        .VP_FIELD(onClose)
         .VP_METHOD(selectInventoryItemType)
         .VP_METHOD(buyWeapon)
         .VP_METHOD(buyApperal)
@@ -305,6 +312,7 @@ VP_REGISTER(Inventory) {
         .VP_METHOD(showSelectedApperal)
         .VP_METHOD(showRewardedVideo)
         .VP_METHOD(GiveReward)
+        .VP_METHOD(close)
         .VP_METHOD(getCash);
 }
 

@@ -8,6 +8,7 @@
 #include "economy/inventory_category.h"
 #include "platform/engine/behaviour.h"
 #include "platform/engine/handle.h"
+#include "platform/engine/scene_event.h"
 #include "platform/ui/image.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
@@ -30,6 +31,8 @@ public:
     vp::Ref<InventoryCategory> inventoryCategory;
     // Shown when a purchase finds too few coins, with the video offer (optional).
     vp::Ref<vp::SceneObject> notEnoughCoins;
+    // What closing the shop does (hide it, go back to the menu home), set per scene.
+    vp::SceneEvent onClose;
 
     // Opens on the weapons and shows the coins.
     void onEnable() override;
@@ -58,6 +61,8 @@ public:
     void showRewardedVideo();
     // The video's reward: "Cash" + 50, the coin text, the rewarded flag.
     void GiveReward();
+    // Runs onClose, then asks the prisoner (the object tagged "Player") to dress again.
+    void close();
     // Shows the stored "Cash" in currentCash at once.
     void getCash();
 
