@@ -325,6 +325,14 @@ Answer music(Driver& d, const Args& a) {
     return Answer::value(script::quote(player->clip->name));
 }
 
+// The volume of a mixer group ("" or master for the master bus), 1 for a group never set.
+Answer mixer(Driver& d, const Args& a) {
+    (void)d;
+    if (a.size() != 1) return usage("mixer GROUP");
+    const std::string group = a[0] == "master" ? std::string() : a[0];
+    return Answer::value(script::formatFloat(audio().groupVolume(group)));
+}
+
 const bool kUiCommands = Driver::addCommandSet([](Driver& d) {
     d.addCommand("click", click);
     d.addCommand("press", press);
@@ -342,6 +350,7 @@ const bool kUiCommands = Driver::addCommandSet([](Driver& d) {
     d.addQuery("material", material);
     d.addQuery("sound", sound);
     d.addQuery("music", music);
+    d.addQuery("mixer", mixer);
 });
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "shell/sound_manager.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/audio_system.h"
 #include "platform/engine/singleton.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -13,6 +17,24 @@ namespace vorthane {
 namespace {
 
 constexpr float kDefaultVolume = 0.5f;
+// The mixer groups the two players feed when they name none of their own.
+constexpr std::string_view kMusicGroup = "Music";
+constexpr std::string_view kSoundGroup = "Sound";
+
+// The mixer group `player` feeds (`fallback` without a player or a group of its own).
+std::string groupOf(const vp::AudioSource* player, std::string_view fallback) {
+    return player && !player->mixerGroup.empty() ? player->mixerGroup : std::string(fallback);
+}
+
+// `volume` in 0..1, or false (logged) for a value that is no volume.
+bool sane(float& volume, const char* what) {
+    if (!std::isfinite(volume)) {
+        vp::log::error(std::string("SoundManager: refused a ") + what + " volume that is not a number");
+        return false;
+    }
+    volume = std::clamp(volume, 0.0f, 1.0f);
+    return true;
+}
 
 // The audio source on `owner`'s child `index`, or null (logged).
 vp::AudioSource* sourceOnChild(vp::SceneObject* owner, size_t index, const char* role) {
@@ -58,12 +80,14 @@ void SoundManager::playSoundEffect(vp::AudioClip* clip) {
 }
 
 void SoundManager::setMusicSourceVolume(float volume) {
-    if (vp::AudioSource* player = musicPlayer.get()) player->setVolume(volume);
+    if (!sane(volume, "music")) return;
+    vp::audio().setGroupVolume(groupOf(musicPlayer.get(), kMusicGroup), volume);
     vp::prefs().setFloat(keys::kMusicVolume, volume);
 }
 
 void SoundManager::setSoundSourceVolume(float volume) {
-    if (vp::AudioSource* player = soundPlayer.get()) player->setVolume(volume);
+    if (!sane(volume, "sound")) return;
+    vp::audio().setGroupVolume(groupOf(soundPlayer.get(), kSoundGroup), volume);
     vp::prefs().setFloat(keys::kSoundVolume, volume);
 }
 

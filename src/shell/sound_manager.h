@@ -47,9 +47,11 @@ public:
     void playButtonEffect();
     // Plays `clip` once on the sound player.
     void playSoundEffect(vp::AudioClip* clip);
-    // Sets the music player's volume and stores it under "MusicVolume".
+    // Sets the volume (0..1) of the mixer group the music player feeds and stores it under
+    // "MusicVolume"; a value that is not a number is refused.
     void setMusicSourceVolume(float volume);
-    // Sets the sound player's volume and stores it under "SoundVolume".
+    // Sets the volume of the sound player's mixer group (every effect in it) and stores it
+    // under "SoundVolume".
     void setSoundSourceVolume(float volume);
 
 private:

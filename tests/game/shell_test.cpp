@@ -111,9 +111,9 @@ TEST_P(SoundVolumeTest, StartUpAppliesAndStoresTheVolumes) {
     if (c.hasMusic) vp::prefs().setFloat(keys::kMusicVolume, c.music);
     if (c.hasSound) vp::prefs().setFloat(keys::kSoundVolume, c.sound);
     useContent(VORTHANE_CONTENT_DIR);
-    SoundManager* manager = fromTemplate("SoundManager")->getComponent<SoundManager>();
-    EXPECT_FLOAT_EQ(manager->musicPlayer->volume, c.expectMusic);
-    EXPECT_FLOAT_EQ(manager->soundPlayer->volume, c.expectSound);
+    ASSERT_NE(fromTemplate("SoundManager"), nullptr);
+    EXPECT_FLOAT_EQ(vp::audio().groupVolume("Music"), c.expectMusic);
+    EXPECT_FLOAT_EQ(vp::audio().groupVolume("Sound"), c.expectSound);
     EXPECT_FLOAT_EQ(vp::prefs().getFloat(keys::kMusicVolume), c.expectMusic);
     EXPECT_FLOAT_EQ(vp::prefs().getFloat(keys::kSoundVolume), c.expectSound);
 }

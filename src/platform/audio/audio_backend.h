@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/math.h"
 
@@ -55,6 +56,9 @@ public:
     virtual void stopAll() = 0;
     // Voices currently active.
     virtual size_t activeVoices() const = 0;
+    // Sets the volume (0..1) of the mixer group `group` ("" the master bus, which scales every
+    // group); a backend without a mixer ignores it (AudioSystem keeps the values).
+    virtual void setGroupVolume(std::string_view group, float volume) { (void)group; (void)volume; }
 };
 
 }  // namespace vp

@@ -6,6 +6,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/silent_audio_backend.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/log.h"
 
 namespace vp {
 
@@ -20,6 +21,22 @@ void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
     backend_->stopAll();
     backend_ = std::move(backend);
     backend_->setPaused(paused_);
+    for (const auto& [group, volume] : groups_) backend_->setGroupVolume(group, volume);
+}
+
+void AudioSystem::setGroupVolume(std::string_view group, float volume) {
+    if (!(volume == volume)) {
+        log::error("Audio: refused a NaN volume for mixer group \"" + std::string(group) + "\"");
+        return;
+    }
+    volume = std::clamp(volume, 0.0f, 1.0f);
+    groups_[std::string(group)] = volume;
+    backend_->setGroupVolume(group, volume);
+}
+
+float AudioSystem::groupVolume(std::string_view group) const {
+    auto it = groups_.find(std::string(group));
+    return it == groups_.end() ? 1.0f : it->second;
 }
 
 void AudioSystem::setPaused(bool paused) {
@@ -53,6 +70,8 @@ void AudioSystem::reset() {
     for (AudioSource* s : snapshot) s->stop();
     backend_->stopAll();
     counts_.clear();
+    for (const auto& [group, volume] : groups_) backend_->setGroupVolume(group, 1.0f);
+    groups_.clear();
     setPaused(false);
 }
 

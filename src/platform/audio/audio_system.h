@@ -33,6 +33,12 @@ public:
     // Whether the global pause is on.
     bool paused() const { return paused_; }
 
+    // The mixer: sets the volume of group `group` (0..1, clamped; "" the master bus, which
+    // scales every group) on the backend now and on any later backend. NaN is refused (logged).
+    void setGroupVolume(std::string_view group, float volume);
+    // The volume of `group` (1 when never set).
+    float groupVolume(std::string_view group) const;
+
     // How many times the clip called `clipName` started playing on an enabled source in this run
     // (play and playOneShot both count).
     int playCount(std::string_view clipName) const;
@@ -47,7 +53,7 @@ public:
 
     // Moves the backend on by `realDt` (unless paused) and syncs every live source.
     void update(double realDt);
-    // Stops every voice, forgets counts and the pause (tests, a new run).
+    // Stops every voice, forgets counts, the pause and the group volumes (tests, a new run).
     void reset();
 
     // Counts a start of `clip` (sources call this).
@@ -60,6 +66,7 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     bool paused_ = false;
     std::unordered_map<std::string, int> counts_;
+    std::unordered_map<std::string, float> groups_;
     std::vector<AudioSource*> sources_;
 };
 

@@ -54,6 +54,23 @@ void Outfit::setMaterial(Ref<Material> m) {
     apply();
 }
 
+bool Outfit::dress(SceneObject* target, Ref<Material> m) {
+    if (!target) {
+        log::error("Outfit: nobody to dress");
+        return false;
+    }
+    if (Outfit* outfit = target->getComponent<Outfit>()) {
+        outfit->setMaterial(m);
+        return true;
+    }
+    if (MeshRenderer* r = target->getComponent<MeshRenderer>()) {
+        r->sharedMaterial = m;
+        return true;
+    }
+    log::error("Outfit: " + target->name + " has no outfit or renderer to dress");
+    return false;
+}
+
 void Outfit::setColor(Color c) {
     color = c;
     if (renderers_.empty()) collect();

@@ -33,6 +33,9 @@ public:
     void awake() override;
     // Puts `m` on every outfit renderer; a missing `m` goes back to `color`.
     void setMaterial(Ref<Material> m);
+    // Dresses `target` in `m`: through its Outfit when it has one, else on its own mesh
+    // renderer; false (with an error line) when it has neither.
+    static bool dress(SceneObject* target, Ref<Material> m);
     // Sets the colour (used while no material is set).
     void setColor(Color c);
     // The renderers that wear the outfit.

@@ -55,7 +55,7 @@ public:
 
     // Sets the volume (0..1, clamped) of the mixer group `group`; "" is the master bus, which
     // scales every group. Groups never set are at 1.
-    void setGroupVolume(std::string_view group, float volume);
+    void setGroupVolume(std::string_view group, float volume) override;
     // The volume of `group` (1 when never set).
     float groupVolume(std::string_view group) const;
     // Clips converted to chunks so far.
