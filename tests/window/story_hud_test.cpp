@@ -145,7 +145,6 @@ TEST_F(StoryHudTest, ActionButtonsCallThePrisonerAndTheHudManager) {
     const std::vector<std::pair<const char*, std::vector<Call>>> kActions = {
         {"HudPanel/AttackButton", {{"ThirdPersonPlayer", "attack"}}},
         {"HudPanel/ComboButton", {{"ThirdPersonPlayer", "comboAttack"}, {"UIManager", "comboButtonPressed"}}},
-        {"HudPanel/SpecialPowerButton", {{"ThirdPersonPlayer", "specialAttack"}}},
         {"HudPanel/NightVisionButton", {{"UIManager", "activatingNightVision"}}},
     };
     for (const auto& [path, calls] : kActions) {
@@ -166,6 +165,17 @@ TEST_F(StoryHudTest, ActionButtonsCallThePrisonerAndTheHudManager) {
             }
         }
     }
+    // The special-power button counts its uses itself, so its calls go to its own behaviour.
+    vp::SceneObject* power = at("HudPanel/SpecialPowerButton");
+    ASSERT_NE(power, nullptr);
+    const auto& powerCalls = power->getComponent<vp::Button>()->onClick.calls;
+    ASSERT_EQ(powerCalls.size(), 2u);
+    for (const vp::EventCall& c : powerCalls) {
+        EXPECT_EQ(c.target.get(), power);
+        EXPECT_EQ(c.component, "specialPowerStory");
+    }
+    EXPECT_EQ(powerCalls[0].method, "SetDownState");
+    EXPECT_EQ(powerCalls[1].method, "YesBtnClicked");
     // The special power and night vision wait for the level to offer them.
     EXPECT_FALSE(at("HudPanel/SpecialPowerButton")->activeSelf());
     EXPECT_FALSE(at("HudPanel/NightVisionButton")->activeSelf());
