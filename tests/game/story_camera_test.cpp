@@ -7,6 +7,7 @@
 
 #include "../platform/controller_test_support.h"
 #include "platform/render/camera.h"
+#include "platform/ui/ui_rect.h"
 #include "platform/render/render_system.h"
 #include "platform/render/shader_globals.h"
 #include "platform/ui/button.h"
@@ -111,6 +112,40 @@ TEST_F(StoryCameraTest, DragToLookTurnsHalfATurnPerScreenWidthAndKeepsItsPitchUp
     // It sits behind and above the target along its view.
     vp::Vec3 toTarget = target->transform().position() + vp::Vec3(0, cam->currentHeight, 0) - cam->transform().position();
     EXPECT_NEAR(glm::length(toTarget), cam->currentZoom, 1e-3f);
+}
+
+TEST_F(StoryCameraTest, TheStickAndTheCameraDragWorkTogetherWithTwoTouches) {
+    level();
+    vp::ThirdPersonPlayer* p = player({0, 0, 0});
+    vp::FollowCamera* cam = camera();
+    vp::MovementJoystick* stick = joystick();
+    ASSERT_TRUE(p && cam && stick);
+    cam->yawPerScreenWidth = 180;
+    cam->pitchPerScreenHeight = 90;
+    cam->minPitch = -5;
+    cam->maxPitch = 55;
+    run(0.2);
+    const float yaw0 = cam->yaw, pitch0 = cam->pitch;
+    const vp::Vec2 knob = vp::UIRect::rectOf(stick->object()).centre();
+    const float w = static_cast<float>(vp::input().screenWidth());
+    vp::input().touchBegin(1, knob);
+    vp::input().touchBegin(2, {w * 0.6f, 300});
+    run(1.0 / 60);
+    for (int i = 1; i <= 10; ++i) {
+        vp::input().touchMove(1, knob + vp::Vec2(0, 80));
+        vp::input().touchMove(2, {w * 0.6f + w * 0.05f * i, 300 + 10.0f * i});
+        run(1.0 / 60);
+    }
+    run(0.5);
+    EXPECT_NEAR(cam->yaw - yaw0, 90.0f, 0.5f) << "half the width turns a quarter of a turn";
+    EXPECT_NEAR(cam->pitch - pitch0, -100.0f * 90 / vp::input().screenHeight(), 0.1f) << "up looks up";
+    EXPECT_GT(glm::length(posOf(p)), 1.0f) << "the prisoner walked meanwhile";
+    vp::input().touchMove(2, {w, 5000});
+    run(1.0 / 60);
+    EXPECT_FLOAT_EQ(cam->pitch, -5.0f) << "the pitch stays in its bounds";
+    vp::input().touchEnd(1, knob);
+    vp::input().touchEnd(2, {w, 5000});
+    run(0.1);
 }
 
 TEST_F(StoryCameraTest, TheGoalArrowFollowsTheGoalAndOutlivesIt) {
