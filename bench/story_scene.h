@@ -27,10 +27,19 @@ inline bool loadStoryLevel(int level) {
     return true;
 }
 
+// Skips the story's opening cut-scene when it is playing (level 0), through to the HUD.
+inline void skipOpening() {
+    vp::SceneObject* skip = vp::engine().find("OpeningCutScene/CutSceneCanvas/Skip");
+    auto* button = skip && skip->activeInHierarchy() ? skip->getComponent<vp::Button>() : nullptr;
+    if (!button || !button->click()) return;
+    for (int i = 0; i < 40; ++i) vp::engine().frame(kFrame);
+}
+
 // The same, then the objective read and closed and play under way for two seconds: the HUD and
 // the minimap as the player sees them.
 inline bool playStoryLevel(int level) {
     if (!loadStoryLevel(level)) return false;
+    skipOpening();
     vp::SceneObject* ok = vp::engine().find("Canvas/ObjectivePanel/Box/ObjectiveOk");
     auto* button = ok ? ok->getComponent<vp::Button>() : nullptr;
     if (!button || !button->click()) return false;

@@ -30,6 +30,8 @@
 #include "platform/window/gl_renderer.h"
 #include "platform/window/ui_draw_list.h"
 #include "minigame_scene.h"
+#include "story/camera/night_vision.h"
+#include "story/level/ui_manager.h"
 #include "story_scene.h"
 
 namespace {
@@ -222,5 +224,42 @@ void BM_WindowMiniGameFrameSubmit(benchmark::State& state) {
     state.SetLabel(bench::kMiniGameName[game]);
 }
 BENCHMARK(BM_WindowMiniGameFrameSubmit)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+// Level 4, the dark level, in play with night vision on (the filter, the camera's brightening
+// replacement shader and the binocular overlay), as its HUD button turns it on.
+void BM_WindowStoryLevel4NightVisionFrameSubmit(benchmark::State& state) {
+    BenchWindow w([] {
+        if (!bench::playStoryLevel(4)) return false;
+        vorthane::UIManager* ui = vorthane::UIManager::Instance.get();
+        if (!ui) return false;
+        ui->activatingNightVision();  // what the HUD's night-vision button calls
+        for (int i = 0; i < 10; ++i) vp::engine().frame(bench::kFrame);
+        vp::Camera* main = vp::Camera::main();
+        auto* goggles = main ? main->object()->getComponent<vorthane::NightVision>() : nullptr;
+        return goggles && goggles->isActiveAndEnabled();
+    });
+    if (!w.ok()) {
+        state.SkipWithError("no display or GL 3.3 context, or night vision did not come on");
+        return;
+    }
+    submitFrames(state, w);
+}
+BENCHMARK(BM_WindowStoryLevel4NightVisionFrameSubmit)->Unit(benchmark::kMicrosecond);
+
+// The story's opening cut-scene 6 s in: the cut-scene camera over the prison (drawn over the
+// follow camera's view), the letterbox, a caption and the skip button.
+void BM_WindowOpeningCutSceneFrameSubmit(benchmark::State& state) {
+    BenchWindow w([] {
+        if (!bench::loadStoryLevel(0)) return false;
+        for (int i = 0; i < 330; ++i) vp::engine().frame(bench::kFrame);
+        vp::SceneObject* cut = vp::engine().find("OpeningCutScene");
+        return cut && cut->activeInHierarchy();
+    });
+    if (!w.ok()) {
+        state.SkipWithError("no display or GL 3.3 context, or the cut-scene did not play");
+        return;
+    }
+    submitFrames(state, w);
+}
+BENCHMARK(BM_WindowOpeningCutSceneFrameSubmit)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "platform/render/camera.h"
 #include "story/level/combo_gauge_refill.h"
 #include "story/level/level_end_totals.h"
+#include "shell/level_selection.h"
 #include "story/level/ui_manager.h"
 #include "ui/fade_handler.h"
 
@@ -49,6 +50,8 @@ protected:
         clean();
         vp::resources().setContentDir(VORTHANE_CONTENT_DIR);
         vp::input().setScreenSize(1920, 1080);
+        // A level past the lesson level, so every control is in place from the start.
+        LevelSelection::levelNumber = 1;
         vp::SceneObject* original = vp::resources().loadTemplate("StoryHud");
         ASSERT_NE(original, nullptr) << "the StoryHud template does not load";
         canvas_ = vp::engine().instantiate(*original);
@@ -56,7 +59,10 @@ protected:
         ui_ = canvas_->getComponent<UIManager>();
         ASSERT_NE(ui_, nullptr);
     }
-    void TearDown() override { clean(); }
+    void TearDown() override {
+        clean();
+        LevelSelection::levelNumber = 0;
+    }
     static void clean() {
         vp::engine().reset();
         vp::resources().clear();
@@ -143,9 +149,8 @@ TEST_F(StoryHudTest, ActionButtonsCallThePrisonerAndTheHudManager) {
         const char* method;
     };
     const std::vector<std::pair<const char*, std::vector<Call>>> kActions = {
-        {"HudPanel/AttackButton", {{"ThirdPersonPlayer", "attack"}}},
+        {"HudPanel/AttackButton", {{"ThirdPersonPlayer", "attack"}, {"TutorialButton", "DisableTutorial"}}},
         {"HudPanel/ComboButton", {{"ThirdPersonPlayer", "comboAttack"}, {"UIManager", "comboButtonPressed"}}},
-        {"HudPanel/SpecialPowerButton", {{"ThirdPersonPlayer", "specialAttack"}}},
         {"HudPanel/NightVisionButton", {{"UIManager", "activatingNightVision"}}},
     };
     for (const auto& [path, calls] : kActions) {
@@ -160,12 +165,24 @@ TEST_F(StoryHudTest, ActionButtonsCallThePrisonerAndTheHudManager) {
             EXPECT_EQ(c.method, calls[i].method);
             if (c.singleton.empty()) {
                 EXPECT_EQ(c.component, calls[i].who);
-                EXPECT_EQ(c.target.get(), canvas_);
+                // The HUD manager's calls go to the canvas, a control's own lesson to the control.
+                EXPECT_EQ(c.target.get(), c.component == "UIManager" ? canvas_ : o);
             } else {
                 EXPECT_EQ(c.singleton, calls[i].who);
             }
         }
     }
+    // The special-power button counts its uses itself, so its calls go to its own behaviour.
+    vp::SceneObject* power = at("HudPanel/SpecialPowerButton");
+    ASSERT_NE(power, nullptr);
+    const auto& powerCalls = power->getComponent<vp::Button>()->onClick.calls;
+    ASSERT_EQ(powerCalls.size(), 2u);
+    for (const vp::EventCall& c : powerCalls) {
+        EXPECT_EQ(c.target.get(), power);
+        EXPECT_EQ(c.component, "specialPowerStory");
+    }
+    EXPECT_EQ(powerCalls[0].method, "SetDownState");
+    EXPECT_EQ(powerCalls[1].method, "YesBtnClicked");
     // The special power and night vision wait for the level to offer them.
     EXPECT_FALSE(at("HudPanel/SpecialPowerButton")->activeSelf());
     EXPECT_FALSE(at("HudPanel/NightVisionButton")->activeSelf());

@@ -45,7 +45,7 @@ void FollowCamera::readDrag() {
             if (t.phase == TouchPhase::Began && dragPointer_ == -2 && !eventSystem().isPointerOverUI(t.fingerId))
                 dragPointer_ = t.fingerId;
             if (t.fingerId != dragPointer_) continue;
-            if (t.phase == TouchPhase::Moved) yaw += t.deltaPosition.x * dragSpeed;
+            if (t.phase == TouchPhase::Moved) turnBy(t.deltaPosition);
             held = t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
         }
         if (!held) dragPointer_ = -2;
@@ -54,8 +54,17 @@ void FollowCamera::readDrag() {
     if (dragPointer_ >= 0) dragPointer_ = -2;
     // A mouse without touches: the left button pressed off the UI.
     if (in.mouseButtonDown(0)) dragPointer_ = eventSystem().isPointerOverUI(-1) ? -2 : -1;
-    if (dragPointer_ == -1 && in.mouseButton(0)) yaw += in.getAxis("Mouse X") / Input::kMouseSensitivity * dragSpeed;
+    if (dragPointer_ == -1 && in.mouseButton(0))
+        turnBy(Vec2(in.getAxis("Mouse X"), in.getAxis("Mouse Y")) / Input::kMouseSensitivity);
     if (!in.mouseButton(0)) dragPointer_ = -2;
+}
+
+void FollowCamera::turnBy(Vec2 pixels) {
+    const Input& in = input();
+    yaw += pixels.x * (yawPerScreenWidth > 0.0f ? yawPerScreenWidth / static_cast<float>(std::max(in.screenWidth(), 1)) : dragSpeed);
+    if (pitchPerScreenHeight > 0.0f)
+        pitch = std::clamp(pitch - pixels.y * pitchPerScreenHeight / static_cast<float>(std::max(in.screenHeight(), 1)),
+                           minPitch, std::max(minPitch, maxPitch));
 }
 
 float FollowCamera::clearDistance(Vec3 pivot, Vec3 back, float want) const {
@@ -109,6 +118,10 @@ VP_REGISTER(FollowCamera) {
         .VP_FIELD(pitch)
         .VP_FIELD(yaw)
         .VP_FIELD(dragSpeed)
+        .VP_FIELD(yawPerScreenWidth)
+        .VP_FIELD(pitchPerScreenHeight)
+        .VP_FIELD(minPitch)
+        .VP_FIELD(maxPitch)
         .VP_FIELD(followSharpness)
         .VP_FIELD(collisionRadius)
         .VP_FIELD(minDistance)

@@ -28,6 +28,14 @@ public:
     float yaw = 0.0f;
     // Degrees of yaw per screen pixel dragged.
     float dragSpeed = 0.25f;
+    // When above 0: degrees of yaw for a drag across the screen's whole width (in place of
+    // dragSpeed, so the feel is the same on every screen size).
+    float yawPerScreenWidth = 0.0f;
+    // When above 0: degrees of pitch for a drag up the screen's whole height (up looks up),
+    // kept within minPitch..maxPitch; 0 keeps the pitch fixed.
+    float pitchPerScreenHeight = 0.0f;
+    float minPitch = -10.0f;
+    float maxPitch = 60.0f;
     // How fast the look-at point catches up with the target (1/s; higher is stiffer).
     float followSharpness = 12.0f;
     // Radius of the sphere kept clear of walls, and the nearest the camera comes to the point.
@@ -51,6 +59,7 @@ public:
 private:
     SceneObject* findTarget();
     void readDrag();
+    void turnBy(Vec2 pixels);
     void place(Vec3 pivot);
     float clearDistance(Vec3 pivot, Vec3 back, float want) const;
 

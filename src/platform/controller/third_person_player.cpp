@@ -99,7 +99,7 @@ void ThirdPersonPlayer::readAttackKeys() {
     const Input& in = input();
     if (in.getKeyDown(Key::J) || in.getKeyDown(Key::JoystickButton2)) attack();
     if (in.getKeyDown(Key::K) || in.getKeyDown(Key::JoystickButton3)) comboAttack();
-    if (in.getKeyDown(Key::L) || in.getKeyDown(Key::JoystickButton1)) specialAttack();
+    if (specialKey && (in.getKeyDown(Key::L) || in.getKeyDown(Key::JoystickButton1))) specialAttack();
     // A right click on the 3D view: pressed and released off the UI.
     if (in.mouseButtonDown(1)) rightPressOffUi_ = !eventSystem().isPointerOverUI(-1);
     if (in.mouseButtonUp(1)) {
@@ -192,6 +192,7 @@ VP_REGISTER(ThirdPersonPlayer) {
         .VP_FIELD(turnSpeed)
         .VP_FIELD(gravity)
         .VP_FIELD(maxHealth)
+        .VP_FIELD(specialKey)
         .VP_FIELD(comboWindow)
         .VP_FIELD(onDeath)
         .VP_FIELD(onRevive)

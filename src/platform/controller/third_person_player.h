@@ -38,6 +38,9 @@ public:
     float gravity = 20.0f;
     // Health when full, and at the start.
     float maxHealth = 100.0f;
+    // Whether key L (controller button 1) fires specialAttack itself; off where an on-screen
+    // special-power control counts the uses and reads the key.
+    bool specialKey = true;
     // Seconds after a punch within which attack() goes on to the next punch of the combo.
     float comboWindow = 1.0f;
     // Raised once when health reaches 0.

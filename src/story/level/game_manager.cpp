@@ -16,6 +16,7 @@
 #include "shell/progress_keys.h"  // meets: the store's keys
 #include "shell/sound_manager.h"  // meets: SoundManager's singleton
 #include "shell/global_timer.h"  // meets: GlobalTimer's singleton (the level end holds the secret-mode opening back)
+#include "story/camera/night_vision.h"
 #include "story/doors/door_handler.h"
 #include "story/level/level_end_moment.h"
 #include "story/level/ui_manager.h"
@@ -207,7 +208,11 @@ void GameManager::checkTimer() {
 }
 
 void GameManager::enableNightVision(bool val) {
-    if (vp::ImageFilter* fx = nightVisionFX.get()) fx->setEnabled(val);
+    if (vp::ImageFilter* fx = nightVisionFX.get()) {
+        fx->setEnabled(val);
+        // The goggles brighten what the filter tints: the camera's own night-vision shader.
+        if (auto* goggles = fx->object()->getComponent<NightVision>()) goggles->setEnabled(val);
+    }
     setShown(binocular, val);
     if (!val) return;
     if (vp::AudioSource* source = audiosource.get()) {

@@ -92,7 +92,8 @@ public:
     void addCountdownTime(float seconds);
     // Whether the countdown is ticking.
     bool countdownRunning() const;
-    // Night vision on (filter, binocular, buzzer, go-back clip 2 s later) or off.
+    // Night vision on (filter and the camera's NightVision, binocular, buzzer, go-back clip 2 s
+    // later) or off.
     void enableNightVision(bool val);
     // Shows or hides the minimap.
     void enableMap(bool val);

@@ -208,6 +208,15 @@ void UIManager::comboButtonPressed() {
 
 void UIManager::setObjectiveText(std::string txt) { setText(objectiveText, txt); }
 void UIManager::setCurrentTaskText(std::string txt) { setText(currentTaskText, txt); }
+
+void UIManager::showControl(std::string name) {
+    vp::Transform* control = transform().find("HudPanel/" + name);
+    if (!control) {
+        vp::log::error("UIManager: no HUD control " + name + " to show");
+        return;
+    }
+    control->object()->setActive(true);
+}
 void UIManager::setLevelEndCash(std::string txt) { setText(txt_levelCompCash, txt); }
 void UIManager::setLevelEndExp(std::string txt) { setText(txt_levelCompExp, txt); }
 
@@ -256,6 +265,7 @@ VP_REGISTER(UIManager) {
         .VP_METHOD(activatingAlarmImageEffect)
         .VP_METHOD(btnEvents)
         .VP_METHOD(activatingNightVision)
+        .VP_METHOD(showControl)
         .VP_METHOD(comboButtonPressed)
         .VP_METHOD(setObjectiveText)
         .VP_METHOD(setCurrentTaskText)

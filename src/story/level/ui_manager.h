@@ -87,6 +87,8 @@ public:
     // Set the objective, current-task, level-end cash and level-end experience texts.
     void setObjectiveText(std::string txt);
     void setCurrentTaskText(std::string txt);
+    // Shows the play HUD's control HudPanel/`name` (a level's lesson brings its control in).
+    void showControl(std::string name);
     void setLevelEndCash(std::string txt);
     void setLevelEndExp(std::string txt);
     // Shows or hides the current-task text's object, the pause button, the door button.
