@@ -97,6 +97,46 @@ TEST(FightingInput, DoubleTapDashesAndFightersTurnToFaceEachOtherAfterACrossUp) 
     EXPECT_EQ(battle.state().fighters[1].facing, 1);
 }
 
+TEST(FightingInput, AttacksLandingOnTheSameFrameTrade) {
+    const Roster& roster = shippedRoster();
+    Battle battle(roster, 0, 0);
+    startFightAt(battle, 600);
+    int hits = 0;
+    stepSides(battle, input::kLightPunch, input::kLightPunch);
+    for (int i = 0; i < 10 && hits == 0; ++i) {
+        for (const BattleEvent& e : battle.events()) hits += e.kind == BattleEvent::Kind::Hit;
+        if (hits == 0) stepSides(battle, 0, 0);
+    }
+    EXPECT_EQ(hits, 2);
+    EXPECT_EQ(battle.state().fighters[0].health, battle.state().fighters[1].health);
+    EXPECT_LT(battle.state().fighters[0].health, battle.fighter(0).health);
+}
+
+TEST(FightingInput, AnyControlsKeepEveryPairOfFightersOnTheStageWithinTheirHealth) {
+    const Roster& roster = shippedRoster();
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<InputBits>((seed >> 12) & 0x3FF);
+    };
+    const int count = static_cast<int>(roster.fighters.size());
+    for (int a = 0; a < count; ++a)
+        for (int b = 0; b < count; ++b) {
+            Battle battle(roster, a, b);
+            for (int f = 0; f < 3000; ++f) {
+                battle.step(next(), next());
+                for (int side = 0; side < 2; ++side) {
+                    const FighterState& s = battle.state().fighters[side];
+                    ASSERT_GE(s.health, 0);
+                    ASSERT_LE(s.health, battle.fighter(side).health);
+                    ASSERT_LE(std::abs(s.x), roster.rules.stageHalfWidth);
+                    ASSERT_GE(s.y, 0);
+                    ASSERT_TRUE(s.meter >= 0 && s.meter <= roster.rules.meterMax);
+                }
+            }
+        }
+}
+
 TEST(FightingRounds, KnockOutsWinRoundsAndTwoRoundsWinTheMatch) {
     const Roster& roster = shippedRoster();
     Battle battle(roster, 0, 1);

@@ -516,11 +516,13 @@ bool Battle::tryHit(int attacker, BattleEvent& contact) {
 
 void Battle::resolveHits() {
     // Both sides are tested before either is applied, so two attacks on the same frame trade.
+    // The moves are taken first: the first hit applied ends the other side's move.
     BattleEvent contacts[2];
+    const MoveData* moves[2] = {currentMove(0), currentMove(1)};
     bool hit[2];
     for (int side = 0; side < 2; ++side) hit[side] = tryHit(side, contacts[side]);
     for (int side = 0; side < 2; ++side)
-        if (hit[side]) applyHit(side, contacts[side]);
+        if (hit[side]) applyHit(side, *moves[side], contacts[side]);
 }
 
 void Battle::slideAway(int defender, int attacker, int32_t distance) {
@@ -548,11 +550,10 @@ void Battle::freeze(FighterState& a, FighterState& d, int32_t frames) {
     }
 }
 
-void Battle::applyHit(int attacker, const BattleEvent& contact) {
+void Battle::applyHit(int attacker, const MoveData& m, const BattleEvent& contact) {
     const int defender = 1 - attacker;
     FighterState& a = state_.fighters[attacker];
     FighterState& d = state_.fighters[defender];
-    const MoveData& m = *currentMove(attacker);
     a.moveConnected = 1;
     const InputReader in = reader(defender);
     const int dir = keypadDirection(in.at(0), d.facing);

@@ -64,7 +64,7 @@ private:
     void separate(const int32_t (&before)[2]);
     void resolveHits();
     bool tryHit(int attacker, BattleEvent& contact);
-    void applyHit(int attacker, const BattleEvent& contact);
+    void applyHit(int attacker, const MoveData& move, const BattleEvent& contact);
     void freeze(FighterState& a, FighterState& d, int32_t frames);
     void resolveThrows();
     void landThrow(int side);
