@@ -147,12 +147,25 @@ void BattleRunner::show() {
                 if (!animator->isInState(pose)) animator->play(pose);
             }
         }
-        if (health[side]) health[side]->fillAmount = static_cast<float>(f.health) / battle_->fighter(side).health;
-        if (meter[side]) meter[side]->fillAmount = static_cast<float>(f.meter) / battle_->rules().meterMax;
+        if (health[side]) health[side]->setFillAmount(static_cast<float>(f.health) / battle_->fighter(side).health);
+        if (meter[side]) meter[side]->setFillAmount(static_cast<float>(f.meter) / battle_->rules().meterMax);
     }
     if (Text* t = timerText.get()) t->text = std::to_string((s.timer + 59) / 60);
     if (Text* t = bannerText.get()) t->text = bannerOf(s);
 }
+
+std::string BattleRunner::MatchResult() const {
+    if (!battle_) return "none";
+    switch (battle_->state().matchOutcome) {
+        case Outcome::None: return "none";
+        case Outcome::Player1: return "Player1";
+        case Outcome::Player2: return "Player2";
+        case Outcome::Draw: return "Draw";
+    }
+    return "none";
+}
+
+int BattleRunner::RoundNumber() const { return battle_ ? battle_->state().round : 0; }
 
 VP_REGISTER(BattleRunner) {
     type.base<Behaviour>()
@@ -167,7 +180,9 @@ VP_REGISTER(BattleRunner) {
         .VP_FIELD(meterBar1)
         .VP_FIELD(meterBar2)
         .VP_FIELD(timerText)
-        .VP_FIELD(bannerText);
+        .VP_FIELD(bannerText)
+        .VP_METHOD(MatchResult)
+        .VP_METHOD(RoundNumber);
 }
 
 }  // namespace vp::fighting

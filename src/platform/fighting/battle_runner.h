@@ -49,6 +49,11 @@ public:
     // The text on the round banner for a battle state ("ROUND 1", "FIGHT", "K.O.", "YOU WIN" ...).
     static std::string bannerOf(const BattleState& state);
 
+    // How the match ended: "none" while it goes on, "Player1", "Player2" or "Draw".
+    std::string MatchResult() const;
+    // The round being fought (0 without a battle).
+    int RoundNumber() const;
+
 private:
     void show();
 
