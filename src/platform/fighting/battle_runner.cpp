@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/animation/animator.h"
+#include "platform/controller/outfit.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
@@ -112,6 +113,14 @@ void BattleRunner::start() {
     if (first < 0) first = 0;
     if (second < 0) second = roster_.fighters.size() > 1 ? 1 : 0;
     battle_ = std::make_unique<Battle>(roster_, first, second);
+    // Each fighter wears its look's colour.
+    SceneObject* objects[2] = {fighterObject1.get(), fighterObject2.get()};
+    for (int side = 0; side < 2; ++side) {
+        Outfit* outfit = objects[side] ? objects[side]->getComponent<Outfit>() : nullptr;
+        if (!outfit) continue;
+        if (auto colour = Color::parseHex(battle_->fighter(side).look)) outfit->setColor(*colour);
+        else log::error("BattleRunner: look \"" + battle_->fighter(side).look + "\" is not a colour, outfit kept");
+    }
     if (cpuLevel >= 0) cpu_ = std::make_unique<CpuOpponent>(1, cpuLevel, 7u + static_cast<uint32_t>(cpuLevel));
     carry_ = 0;
     show();

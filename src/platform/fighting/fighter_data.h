@@ -68,7 +68,7 @@ struct MoveData {
 // One fighter: its look's name, body, movement and moves.
 struct FighterData {
     std::string name;
-    std::string look;                // the humanoid look the game dresses it in
+    std::string look;                // its outfit's colour ("#RRGGBB") on the humanoid
     int32_t health = 1000;
     int32_t halfWidth = 250;         // the push box, centred on x
     int32_t height = 1700, crouchHeight = 1100;
