@@ -41,12 +41,12 @@ protected:
 TEST_F(SmallUiTest, ASecondTimerRemovesItselfAndTheFirstStays) {
     vp::SceneObject* first = vp::engine().createObject("Timer");
     first->addComponent<timer>();
-    vp::SceneObject* second = vp::engine().createObject("Timer");
+    vp::Ref<vp::SceneObject> second = vp::engine().createObject("Timer");
     second->addComponent<timer>();
     run(0.1);
     EXPECT_EQ(timer::Instance->object(), first);
     EXPECT_TRUE(first->alive());
-    EXPECT_TRUE(second->destroyed() || !second->alive());
+    EXPECT_EQ(second.get(), nullptr) << "the second copy removed itself";
 }
 
 TEST_F(SmallUiTest, SwapsFillBarAndRainFollowTheirObject) {

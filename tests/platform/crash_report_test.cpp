@@ -66,7 +66,16 @@ protected:
     fs::path dir_;
 };
 
+// The sanitizers take the fatal signals themselves (and catch the tool's deliberate fault first),
+// so the crash handler is tested in plain builds only.
+#if defined(__SANITIZE_ADDRESS__)
+#define VP_SKIP_UNDER_SANITIZERS() GTEST_SKIP() << "the sanitizers own the fatal signals"
+#else
+#define VP_SKIP_UNDER_SANITIZERS() (void)0
+#endif
+
 TEST_F(CrashReportTest, AFatalSignalLeavesAReportAndStillEndsTheProgram) {
+    VP_SKIP_UNDER_SANITIZERS();
     struct Case {
         const char* how;
         int signal;
@@ -89,6 +98,7 @@ TEST_F(CrashReportTest, AFatalSignalLeavesAReportAndStillEndsTheProgram) {
 }
 
 TEST_F(CrashReportTest, TheNextStartSaysSoAndSendsItOnceAccepted) {
+    VP_SKIP_UNDER_SANITIZERS();
     ASSERT_TRUE(WIFSIGNALED(crashTool(dir_, "segv")));
     testing_support::LocalHttpServer server;
     std::mutex m;
