@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, skipping what is already there.
+# Installs the Debian packages the build needs, and any named as arguments, skipping what is
+# already there.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libglm-dev nlohmann-json3-dev libsqlite3-dev
           libgtest-dev libgmock-dev libbenchmark-dev
@@ -8,7 +9,8 @@ packages=(build-essential cmake ninja-build pkg-config libglm-dev nlohmann-json3
           # content packs: archives, downloads, and the test servers that serve them
           libzip-dev libcurl4-openssl-dev libcpp-httplib-dev
           # window
-          libsdl2-dev libsdl2-ttf-dev libepoxy-dev libstb-dev fonts-dejavu-core xvfb xauth libgl1-mesa-dri libsdl2-mixer-dev)
+          libsdl2-dev libsdl2-ttf-dev libepoxy-dev libstb-dev fonts-dejavu-core xvfb xauth libgl1-mesa-dri libsdl2-mixer-dev
+          "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
