@@ -23,6 +23,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/image_filter.h"
 #include "platform/render/light.h"
+#include "platform/render/floor_decal.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
 #include "platform/input/input.h"
@@ -32,6 +33,9 @@
 #include "minigame_scene.h"
 #include "story/camera/night_vision.h"
 #include "story/level/ui_manager.h"
+#include "story/security/guard_sight_display.h"
+#include "platform/render/floor_decal.h"
+#include "platform/ui/text.h"
 #include "story_scene.h"
 
 namespace {
@@ -210,6 +214,33 @@ void BM_WindowStoryLevelFrameSubmit(benchmark::State& state) {
     state.counters["renderers"] = static_cast<double>(vp::engine().findObjectsOfType<vp::MeshRenderer>().size());
 }
 BENCHMARK(BM_WindowStoryLevelFrameSubmit)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
+
+// Level 5's four guards with every overlay up at once: red cones, "!" marks and health bars
+// (argument 1), against the same frame with the overlays switched off (argument 0).
+void BM_WindowGuardOverlaysFrameSubmit(benchmark::State& state) {
+    const bool on = state.range(0) != 0;
+    BenchWindow w([on] {
+        if (!bench::playStoryLevel(5)) return false;
+        for (auto* display : vp::engine().findObjectsOfType<vorthane::GuardSightDisplay>()) {
+            display->setEnabled(false);  // held in the state below, whatever the prisoner does
+            const vorthane::GuardSightLook look = vorthane::GuardSightDisplay::lookOf(vorthane::GuardAwareness::Fighting);
+            if (display->cone) {
+                display->cone->color = look.cone;
+                display->cone->setEnabled(on);
+            }
+            if (display->mark) display->mark->setText(on ? look.mark : "");
+            if (display->healthBar) display->healthBar->setActive(on);
+        }
+        return true;
+    });
+    if (!w.ok()) {
+        state.SkipWithError("no display or GL 3.3 context, or the story scene did not load");
+        return;
+    }
+    submitFrames(state, w);
+    state.counters["decals"] = static_cast<double>(vp::engine().findObjectsOfType<vp::FloorDecal>().size());
+}
+BENCHMARK(BM_WindowGuardOverlaysFrameSubmit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Argument: the mini-game panel open over its level (0 the wire board, 1 the lock pick, 2 the
 // keypad), as the picture stands once it has opened.

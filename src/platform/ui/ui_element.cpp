@@ -4,6 +4,7 @@
 #include "platform/reflect/registry.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/world_canvas.h"
 
 namespace vp {
 
@@ -14,7 +15,7 @@ Color UIElement::drawColor() const {
 bool UIElement::takesPointer() const {
     if (!raycastTarget || !live() || !object()) return false;
     const Canvas* canvas = Canvas::of(object());
-    if (!canvas || !canvas->live()) return false;
+    if (!canvas || !canvas->live() || WorldCanvas::inWorld(canvas)) return false;  // world panels only show
     return CanvasGroup::stateOf(object()).blocksRaycasts;
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/render/camera.h"
+#include "platform/window/overlay_pass.h"
 #include "platform/window/post_effect_pass.h"
 #include "platform/window/quad_batch.h"
 #include "platform/window/render_targets.h"
@@ -48,10 +49,11 @@ bool onShow(const std::string& name, const std::vector<UiDrawItem>& items, const
 
 }  // namespace
 
-// The passes a frame runs, in that order for each camera (world, sprites, post effect), then
+// The passes a frame runs, in that order for each camera (world, sprites, overlays, post effect), then
 // the UI; and what they share.
 struct GlRenderer::Passes {
-    explicit Passes(bool es) : world(es), sprites(batch, texts), post(es), ui(batch, texts, targets) {}
+    explicit Passes(bool es)
+        : world(es), sprites(batch, texts), post(es), ui(batch, texts, targets), overlays(batch, ui) {}
 
     TextCache texts;
     QuadBatch batch;
@@ -60,6 +62,7 @@ struct GlRenderer::Passes {
     SpritePass sprites;
     PostEffectPass post;
     UiPass ui;
+    OverlayPass overlays;
     uint64_t frame = 0;
     std::vector<UiDrawItem> uiItems;  // the UI's list, refilled every frame
     std::vector<Camera*> onScreen;
@@ -100,6 +103,7 @@ struct GlRenderer::Passes {
         const CameraView sight = sightOf(camera, width, height);
         world.draw(camera, sight);
         sprites.draw(sight.view, sight.projection, width, height, frame);
+        overlays.draw(sight.view, sight.projection, camera.cullingMask, width, height, frame);
         if (auto pass = postPassFor(camera)) post.draw(*pass, width, height, frame);
         glEnable(GL_DEPTH_TEST);
     }

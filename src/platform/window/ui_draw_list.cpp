@@ -6,18 +6,21 @@
 #include <typeinfo>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/layers.h"
 #include "platform/engine/object.h"
 #include "platform/engine/transform.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/edge_pointer.h"
 #include "platform/ui/raw_image.h"
+#include "platform/ui/world_canvas.h"
 
 namespace vp::window {
 namespace {
 
 // A canvas that sorts on its own: a root, or a nested canvas with overrideSorting.
 bool sortsOnItsOwn(const Canvas* canvas) {
-    return canvas->live() && (canvas->isRootCanvas() || canvas->overrideSorting);
+    return canvas->live() && (canvas->isRootCanvas() || canvas->overrideSorting) && !WorldCanvas::inWorld(canvas);
 }
 
 // What a component is to the draw list, as bits.
@@ -29,6 +32,7 @@ enum PartKind : uint8_t {
     kTextPart = 16,
     kImagePart = 32,
     kRawImagePart = 64,
+    kEdgePointerPart = 128,
 };
 
 // The kind of a component, worked out once per concrete type and then looked up: a UI tree
@@ -47,6 +51,7 @@ uint8_t kindOf(const Component& component) {
     if (dynamic_cast<const Text*>(c)) kind |= kTextPart;
     if (dynamic_cast<const Image*>(c)) kind |= kImagePart;
     if (dynamic_cast<const RawImage*>(c)) kind |= kRawImagePart;
+    if (dynamic_cast<const EdgePointer*>(c)) kind |= kEdgePointerPart;
     known.emplace_back(type, kind);
     return kind;
 }
@@ -103,7 +108,26 @@ public:
         out_ = &out;
         used_ = 0;
         screen_ = Canvas::screenSize();
-        for (const Canvas* canvas : canvases) drawTree(*canvas);
+        for (const Canvas* canvas : canvases) drawTree(*canvas, nullptr, 0.0f);
+        out.resize(used_);
+        out_ = nullptr;
+    }
+
+    // A world canvas placed on a picture.
+    struct Placed {
+        const Canvas* canvas;
+        WorldCanvasPlacement at;
+    };
+    // Refills `out` with the trees of `placed`, in that order, each in its own rectangle.
+    void buildWorld(const std::vector<Placed>& placed, Vec2 picture, std::vector<UiDrawItem>& out) {
+        out_ = &out;
+        used_ = 0;
+        screen_ = picture;
+        for (const Placed& p : placed) {
+            const size_t first = used_;
+            drawTree(*p.canvas, &p.at.rect, p.at.scale);
+            for (size_t i = first; i < used_; ++i) out[i].depth = p.at.depth;
+        }
         out.resize(used_);
         out_ = nullptr;
     }
@@ -114,15 +138,16 @@ private:
         uint8_t kind;
     };
 
-    void drawTree(const Canvas& canvas) {
+    // Draws `canvas`'s tree; a world canvas's in `placedRect` at `placedScale`.
+    void drawTree(const Canvas& canvas, const ScreenRect* placedRect, float placedScale) {
         const SceneObject* top = canvas.object();
         group_ = &canvas;
         // One root decides the scale of every object under this canvas.
         const Canvas* nearest = Canvas::of(top);
-        scale_ = nearest ? nearest->scaleFactor() : 1.0f;
+        scale_ = placedRect ? placedScale : nearest ? nearest->scaleFactor() : 1.0f;
         groups_.clear();
         pushGroupsAbove(*top);
-        visit(*top, nullptr);
+        visit(*top, nullptr, placedRect);
     }
 
     // The groups of the objects above `object`, outermost first.
@@ -142,8 +167,8 @@ private:
     }
 
     // Draws `object` and its subtree; `parentRect` is the parent's rectangle, nullptr at the top
-    // of a canvas's tree.
-    void visit(const SceneObject& object, const ScreenRect* parentRect) {
+    // of a canvas's tree, where `ownAtTop` (a world canvas's placed rectangle) stands in for it.
+    void visit(const SceneObject& object, const ScreenRect* parentRect, const ScreenRect* ownAtTop = nullptr) {
         if (!object.activeInHierarchy()) return;
         const Canvas* firstCanvas = nullptr;
         const UIRect* ownRect = nullptr;
@@ -159,7 +184,8 @@ private:
         }
         const bool ownGroup = firstCanvas && firstCanvas != group_ && firstCanvas->live() && firstCanvas->overrideSorting;
         if (!ownGroup) {  // else drawn as its own group
-            const ScreenRect rect = !parentRect ? UIRect::rectOf(&object)
+            const ScreenRect rect = ownAtTop      ? *ownAtTop
+                                    : !parentRect ? UIRect::rectOf(&object)
                                     : ownRect   ? ownRect->rectIn(*parentRect, scale_)
                                                 : *parentRect;
             if (elements_.size() > firstElement) {
@@ -188,6 +214,13 @@ private:
             item.bold = text.bold;
             item.mono = text.font.find("Mono") != std::string::npos;
             item.alignment = text.alignment;
+        } else if (kind & kEdgePointerPart) {
+            const EdgePlacement at = static_cast<const EdgePointer&>(element).placement();
+            if (!at.shown) return;
+            const Vec2 half = rect.size() * 0.5f;
+            UiDrawItem& item = nextItem({at.centre - half, at.centre + half}, colour);
+            item.shape = UiShape::Arrow;
+            item.rotation = at.angle;
         } else if (kind & kImagePart) {
             const auto& image = static_cast<const Image&>(element);
             const bool filled = image.type == ImageType::Filled;
@@ -231,6 +264,9 @@ private:
         item.bold = false;
         item.mono = false;
         item.alignment = TextAnchor::UpperLeft;
+        item.shape = UiShape::Rect;
+        item.rotation = 0.0f;
+        item.depth = 0.0f;
         return item;
     }
 
@@ -263,7 +299,53 @@ void buildUiDrawList(std::vector<UiDrawItem>& out) {
     builder.build(groups, out);
 }
 
+void buildWorldCanvasList(const Mat4& view, const Mat4& projection, int width, int height, int32_t cullingMask,
+                          std::vector<UiDrawItem>& out) {
+    thread_local std::vector<ListBuilder::Placed> placed;
+    placed.clear();
+    for (const WorldCanvas* w : WorldCanvas::liveWorldCanvases()) {
+        const SceneObject* object = w->object();
+        if (!w->enabled() || !object->activeInHierarchy() || !(cullingMask & layerBit(object->layer))) continue;
+        const Canvas* canvas = w->canvas();
+        if (!canvas || !canvas->live()) continue;
+        WorldCanvasPlacement at;
+        if (w->place(view, projection, width, height, at)) placed.push_back({canvas, at});
+    }
+    // Far to near: nearer panels cover farther ones (they write no depth).
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const ListBuilder::Placed& a, const ListBuilder::Placed& b) { return a.at.distance > b.at.distance; });
+    thread_local ListBuilder builder;
+    builder.buildWorld(placed, {static_cast<float>(width), static_cast<float>(height)}, out);
+}
+
+namespace {
+
+// An arrow's triangles: a head and a shaft pointing along +X inside `item`'s rectangle's
+// shorter side, turned by its rotation about the centre.
+void appendArrowTriangles(const UiDrawItem& item, std::vector<UiVertex>& out) {
+    const Color& c = item.colour;
+    const Vec2 mid = item.rect.centre();
+    const float s = std::min(item.rect.size().x, item.rect.size().y) * 0.5f;
+    if (!(s > 0.0f)) return;
+    const float cs = std::cos(item.rotation), sn = std::sin(item.rotation);
+    auto vertex = [&](float x, float y) {
+        const Vec2 p = mid + Vec2(x * cs - y * sn, x * sn + y * cs) * s;
+        out.push_back({p.x, p.y, 0.5f, 0.5f, c.r, c.g, c.b, c.a});
+    };
+    // Head: tip at the right edge, back at the centre line's left third.
+    vertex(1.0f, 0.0f), vertex(-0.1f, 0.8f), vertex(-0.1f, -0.8f);
+    // Shaft.
+    vertex(-0.1f, 0.28f), vertex(-0.9f, 0.28f), vertex(-0.9f, -0.28f);
+    vertex(-0.1f, 0.28f), vertex(-0.9f, -0.28f), vertex(-0.1f, -0.28f);
+}
+
+}  // namespace
+
 void appendQuadTriangles(const UiDrawItem& item, std::vector<UiVertex>& out) {
+    if (item.shape == UiShape::Arrow) {
+        appendArrowTriangles(item, out);
+        return;
+    }
     const Color& c = item.colour;
     // Corners round against the whole rectangle, so a fill's cut edge stays straight.
     const Vec2 mid = item.rect.centre(), halfSize = item.rect.size() * 0.5f;

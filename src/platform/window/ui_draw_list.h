@@ -15,6 +15,8 @@ namespace vp::window {
 
 // What an entry draws.
 enum class UiDrawKind : uint8_t { Quad, Text };
+// The outline of a quad entry: its rectangle, or an arrow inside it.
+enum class UiShape : uint8_t { Rect, Arrow };
 
 // One element to draw.
 struct UiDrawItem {
@@ -33,6 +35,9 @@ struct UiDrawItem {
     bool bold = false;             // Text: the bold face
     bool mono = false;             // Text: the monospaced face
     TextAnchor alignment = TextAnchor::UpperLeft;
+    UiShape shape = UiShape::Rect; // Quad: an arrow points along `rotation` inside the rectangle
+    float rotation = 0.0f;         // Quad arrows: radians anticlockwise from +X
+    float depth = 0.0f;            // world canvases' entries: clip depth against the scene
 };
 
 // Every visible element of every live root canvas: canvases by sort order (then hierarchy
@@ -43,6 +48,11 @@ struct UiDrawItem {
 std::vector<UiDrawItem> buildUiDrawList();
 // The same list into `out`, whose entries and their strings' storage are reused.
 void buildUiDrawList(std::vector<UiDrawItem>& out);
+// The entries of every live world canvas seen through `view` and `projection` on a picture of
+// `width` x `height` pixels whose object's layer is in `cullingMask`: canvases farthest first,
+// each laid out in its placed rectangle at its scale, every entry carrying its canvas's depth.
+void buildWorldCanvasList(const Mat4& view, const Mat4& projection, int width, int height, int32_t cullingMask,
+                          std::vector<UiDrawItem>& out);
 // The corner radius of panels and buttons, in reference pixels.
 inline constexpr float kCornerRadius = 16.0f;
 
@@ -57,7 +67,8 @@ struct UiVertex {
 };
 
 // The triangles of a quad entry, its fill applied (horizontal and vertical fills crop the
-// rectangle from their origin; radial fills sweep from theirs), appended to `out`.
+// rectangle from their origin; radial fills sweep from theirs), appended to `out`. An arrow is a
+// solid head on a short shaft, filling the rectangle's shorter side, turned by its rotation.
 void appendQuadTriangles(const UiDrawItem& item, std::vector<UiVertex>& out);
 
 }  // namespace vp::window

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/render/image_pixels.h"
 #include "platform/transition/fader.h"
@@ -12,6 +13,21 @@ namespace {
 
 // UI pictures no wider or taller than this go on the text atlas pages.
 constexpr int kAtlasPictureSize = 256;
+
+// The sizes world panels' texts are rendered at, then scaled to their own.
+constexpr int kTextSteps[] = {12, 16, 20, 24, 32, 40, 48, 64, 80, 96, 128};
+
+// The step a text of `pixels` is rendered at: the smallest one not below it (the largest past them).
+int steppedSize(int pixels) {
+    for (int step : kTextSteps)
+        if (step >= pixels) return step;
+    return kTextSteps[std::size(kTextSteps) - 1];
+}
+
+// Sets the depth of the vertices from `first` on.
+void setDepth(std::vector<UiVertex>& batch, size_t first, float depth) {
+    for (size_t i = first; i < batch.size(); ++i) batch[i].depth = depth;
+}
 
 }  // namespace
 
@@ -60,7 +76,7 @@ AtlasSpot UiPass::image(const std::string& path) {
     return spot.texture ? spot : whole;
 }
 
-void UiPass::drawItem(const UiDrawItem& item, uint64_t frame) {
+void UiPass::drawItem(const UiDrawItem& item, uint64_t frame, bool steppedTexts) {
     std::vector<UiVertex>& batch = batch_.vertices();
     if (item.kind == UiDrawKind::Quad) {
         if (item.texture.empty() && texts_.isPage(batch_.texture())) {
@@ -68,6 +84,7 @@ void UiPass::drawItem(const UiDrawItem& item, uint64_t frame) {
             size_t first = batch.size();
             appendQuadTriangles(item, batch);
             for (size_t i = first; i < batch.size(); ++i) batch[i].u = batch[i].v = TextAtlas::kWhiteUv;
+            setDepth(batch, first, item.depth);
             return;
         }
         const AtlasSpot picture = image(item.texture);
@@ -79,27 +96,32 @@ void UiPass::drawItem(const UiDrawItem& item, uint64_t frame) {
                 batch[i].u = picture.u0 + batch[i].u * (picture.u1 - picture.u0);
                 batch[i].v = picture.v0 + batch[i].v * (picture.v1 - picture.v0);
             }
+        setDepth(batch, first, item.depth);
         return;
     }
-    int wrap = std::max(1, static_cast<int>(std::lround(item.rect.size().x)));
-    const TextTexture* t = texts_.text(item.text, item.pixelSize, item.bold, item.mono, item.alignment, wrap, frame);
+    const int size = steppedTexts ? steppedSize(item.pixelSize) : item.pixelSize;
+    const float scale = static_cast<float>(item.pixelSize) / static_cast<float>(std::max(1, size));
+    int wrap = std::max(1, static_cast<int>(std::lround(item.rect.size().x / scale)));
+    const TextTexture* t = texts_.text(item.text, size, item.bold, item.mono, item.alignment, wrap, frame);
     if (!t) return;
+    const float w = t->width * scale, h = t->height * scale;
     int column = static_cast<int>(item.alignment) % 3, row = static_cast<int>(item.alignment) / 3;
     float x = column == 0 ? item.rect.min.x
-            : column == 1 ? item.rect.centre().x - t->width * 0.5f
-                          : item.rect.max.x - t->width;
-    float y = row == 0 ? item.rect.max.y - t->height
-            : row == 1 ? item.rect.centre().y - t->height * 0.5f
+            : column == 1 ? item.rect.centre().x - w * 0.5f
+                          : item.rect.max.x - w;
+    float y = row == 0 ? item.rect.max.y - h
+            : row == 1 ? item.rect.centre().y - h * 0.5f
                        : item.rect.min.y;
     x = std::round(x);
     y = std::round(y);
     batch_.useTexture(t->spot.texture);
     UiDrawItem quad;
-    quad.rect = {{x, y}, {x + t->width, y + t->height}};
+    quad.rect = {{x, y}, {x + w, y + h}};
     quad.colour = item.colour;
     size_t first = batch.size();
     appendQuadTriangles(quad, batch);
     batch_.mapTextUv(first, *t);
+    setDepth(batch, first, item.depth);
 }
 
 }  // namespace vp::window

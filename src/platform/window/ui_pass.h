@@ -27,9 +27,13 @@ public:
     void draw(int width, int height, const std::vector<UiDrawItem>& items, const std::vector<UiDrawItem>& overlay,
               uint64_t frame);
 
+    // Adds one entry to the batch (begun by the caller): a quad with its picture, or a text as
+    // its rendered picture, its vertices at the entry's depth. With `steppedTexts` a text is
+    // rendered at the nearest of a few fixed sizes and scaled to its own, so a world panel
+    // that nears or recedes reuses its pictures.
+    void drawItem(const UiDrawItem& item, uint64_t frame, bool steppedTexts = false);
+
 private:
-    // Adds one entry to the batch: a quad with its picture, or a text as its rendered picture.
-    void drawItem(const UiDrawItem& item, uint64_t frame);
     // Where the picture at `path` sits: a render target's texture, its spot on a page, its own
     // texture, or the white texture when there is none.
     AtlasSpot image(const std::string& path);
