@@ -10,6 +10,8 @@ packages=(build-essential cmake ninja-build pkg-config libglm-dev nlohmann-json3
           libzip-dev libcurl4-openssl-dev libcpp-httplib-dev
           # window
           libsdl2-dev libsdl2-ttf-dev libepoxy-dev libstb-dev fonts-dejavu-core xvfb xauth libgl1-mesa-dri libsdl2-mixer-dev
+          # local notifications on the desktop (opened at run time; without it none are shown)
+          libnotify4
           "$@")
 missing=()
 for p in "${packages[@]}"; do

@@ -37,13 +37,14 @@ void InventoryMM::start() {
     if (!Weapons.empty()) setShown(Weapons[num], true);
     picture();
     CurrentCoins = store.getInt(keys::kCash);
+    showCoins();
     // The selection is a one-run hand-over: consumed here. Ownership is kept, since it was paid for.
     store.deleteKey(keys::kWeapon);
     Weaponstatus(num);
 }
 
 void InventoryMM::picture() {
-    vp::Image* image = object()->getComponent<vp::Image>();
+    vp::Image* image = WeaponImage ? WeaponImage.get() : object()->getComponent<vp::Image>();
     if (!image) {
         vp::log::error("InventoryMM: no image for the weapon's picture");
         return;
@@ -133,6 +134,7 @@ void InventoryMM::buyBtnDialouge() {
     vp::prefs().setInt(keys::weaponStatus(num), 1);
     vp::prefs().setInt(keys::kCash, cash - price);
     CurrentCoins = cash - price;
+    showCoins();
     availableLook();
     if (vp::Text* t = WeaponPricesText.get()) t->setText(" ");
     SelectedWeapon();
@@ -149,6 +151,20 @@ void InventoryMM::TextColorChange() {
     if (vp::Text* t = WeaponPricesText.get()) t->color = kHighlight;
 }
 
+void InventoryMM::showCoins() {
+    if (vp::Text* t = CoinsText.get()) t->setText(std::to_string(CurrentCoins));
+}
+
+void InventoryMM::OpenShop() {
+    CurrentCoins = vp::prefs().getInt(keys::kCash);
+    showCoins();
+    picture();
+    Weaponstatus(num);
+    setShown(ShopPanel, true);
+}
+
+void InventoryMM::CloseShop() { setShown(ShopPanel, false); }
+
 VP_REGISTER(InventoryMM) {
     type.base<vp::Behaviour>()
         .VP_SINGLETON(Instance)
@@ -162,6 +178,9 @@ VP_REGISTER(InventoryMM) {
         .VP_FIELD(AD_Text)
         .VP_FIELD(Lock)
         .VP_FIELD(SelectedBtn)
+        .VP_FIELD(WeaponImage)
+        .VP_FIELD(ShopPanel)
+        .VP_FIELD(CoinsText)
         .VP_METHOD(NextBtnClicked)
         .VP_METHOD(PrevBtnClicked)
         .VP_METHOD(Weaponstatus)
@@ -169,7 +188,9 @@ VP_REGISTER(InventoryMM) {
         .VP_METHOD(BuyBtnClicked)
         .VP_METHOD(buyBtnDialouge)
         .VP_METHOD(RewardSelectedWeapon)
-        .VP_METHOD(TextColorChange);
+        .VP_METHOD(TextColorChange)
+        .VP_METHOD(OpenShop)
+        .VP_METHOD(CloseShop);
 }
 
 }  // namespace vorthane

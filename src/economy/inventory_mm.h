@@ -6,6 +6,7 @@
 
 #include "platform/engine/behaviour.h"
 #include "platform/engine/handle.h"
+#include "platform/ui/image.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
 
@@ -24,6 +25,9 @@ public:
     int CurrentCoins = 0;                           // the coin balance read at start
     vp::Ref<vp::SceneObject> BuyBtn, AD_Text, Lock; // buy button, video-offer label and padlock of a locked weapon
     vp::Ref<vp::SceneObject> SelectedBtn;           // select button of an available weapon
+    vp::Ref<vp::Image> WeaponImage;                 // where the pictures show; unset: the image on this object
+    vp::Ref<vp::SceneObject> ShopPanel;             // the carousel's panel, opened from the main menu
+    vp::Ref<vp::Text> CoinsText;                    // the coin balance on the panel
 
     // Registers the first carousel and keeps it across scene loads; a later copy destroys itself.
     void awake() override;
@@ -46,11 +50,16 @@ public:
     void RewardSelectedWeapon();
     // The price text turns yellow.
     void TextColorChange();
+    // Opens the panel on the weapon on display, with the balance as stored now.
+    void OpenShop();
+    // Closes the panel.
+    void CloseShop();
 
 private:
     void picture();
     void showSelection();
     void availableLook();
+    void showCoins();
     bool duplicate_ = false;
 };
 

@@ -59,6 +59,13 @@ int MainMenuHandler::priceOf(int n) const {
     return -1;
 }
 
+void MainMenuHandler::update() {
+    const int stored = vp::prefs().getInt(keys::kCash);
+    if (stored == cash) return;
+    cash = stored;
+    setText(CashText, std::to_string(cash));
+}
+
 void MainMenuHandler::NextBtnClicked() {
     if (cars.empty()) return;
     car = (car + 1) % static_cast<int>(cars.size());

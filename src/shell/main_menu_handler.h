@@ -34,6 +34,9 @@ public:
 
     // Reads the coins and the selected vehicle, shows it, and opens the unlocked level buttons.
     void start() override;
+    // Keeps the coin box true when another shop on the menu (the inventory, the weapon carousel,
+    // the timed reward) changed the stored balance.
+    void update() override;
 
     // Shows the next vehicle (the forward button goes at the last).
     void NextBtnClicked();

@@ -216,9 +216,17 @@ TEST_F(PanelButtonsTest, NoTextOrCountdownCoversAnotherTextOrAButton) {
         if (!vp::scenes().loadNow(scene.index)) continue;
         vp::engine().frame(1.0 / 60);  // first frames: the screens fill their texts and locks
         if (GlobalTimer* timer = GlobalTimer::Instance.get()) timer->koiBmathod();
+        // Texts under a panel that opened over the screen (its backdrop takes the pointer at
+        // their centre) are out of sight until it closes: the screen as it first shows is the panel.
+        const auto underOverlay = [](vp::SceneObject* text) {
+            const vp::ScreenRect r = vp::UIRect::rectOf(text);
+            vp::UIElement* hit = vp::eventSystem().elementAt((r.min + r.max) * 0.5f);
+            return hit && vp::Canvas::of(hit->object()) && panelOf(hit->object()) != panelOf(text) &&
+                   vp::Canvas::of(hit->object())->sortOrder > vp::Canvas::of(text)->sortOrder;
+        };
         std::vector<vp::SceneObject*> texts;
         for (vp::Text* t : vp::engine().findObjectsOfType<vp::Text>())
-            if (drawn(t) && !t->text.empty()) texts.push_back(t->object());
+            if (drawn(t) && !t->text.empty() && !underOverlay(t->object())) texts.push_back(t->object());
         std::vector<vp::SceneObject*> buttons;
         for (vp::Button* b : vp::engine().findObjectsOfType<vp::Button>())
             if (b->object()->activeInHierarchy()) buttons.push_back(b->object());
