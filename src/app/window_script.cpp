@@ -21,6 +21,15 @@ int runWindowScript(Driver& driver, const std::string& scriptPath, WindowOptions
         if (!requestWindowScreenshot(path)) return Answer::error("no window to take a screenshot of");
         return Answer::done();
     });
+    driver.addCommand("window", [](Driver&, const Driver::Args& args) {
+        if (args.size() != 2) return Answer::error("usage: window WIDTH HEIGHT");
+        auto size = script::readScreenSize(args[0] + "x" + args[1]);
+        if (!size)
+            return Answer::error("window takes whole pixels " + std::to_string(script::kMinScreenSide) + ".." +
+                                 std::to_string(script::kMaxScreenSide) + " each way");
+        if (!requestWindowSize(size->first, size->second)) return Answer::error("no window to resize");
+        return Answer::done();
+    });
     int number = 0;
     bool done = false;
     window.betweenFrames = [&] {

@@ -111,6 +111,8 @@ void handle(const SDL_Event& e, DeviceState& d) {
 bool gWindowOpen = false;
 std::string gPendingShot;
 bool gShotFailed = false;
+// The client size asked for the next frame (0 x 0: none).
+int gPendingWidth = 0, gPendingHeight = 0;
 // Called once, right after the next window presents its first frame.
 std::function<void()> gFirstFrame;
 
@@ -124,6 +126,13 @@ int fail(const std::string& what) {
 bool requestWindowScreenshot(std::string path) {
     if (!gWindowOpen || path.empty()) return false;
     gPendingShot = std::move(path);
+    return true;
+}
+
+bool requestWindowSize(int width, int height) {
+    if (!gWindowOpen || width <= 0 || height <= 0) return false;
+    gPendingWidth = width;
+    gPendingHeight = height;
     return true;
 }
 
@@ -190,6 +199,7 @@ int runWindow(const WindowOptions& options) {
         }
         gWindowOpen = true;
         gPendingShot.clear();
+        gPendingWidth = gPendingHeight = 0;
         gShotFailed = false;
         bool scriptDone = !options.betweenFrames;
         bool buildingAhead = true;
@@ -203,6 +213,13 @@ int runWindow(const WindowOptions& options) {
             if (d.closed) break;
             if (!scriptDone) scriptDone = !options.betweenFrames();
             if (engine().quitRequested()) break;
+            if (gPendingWidth > 0) {
+                // A size asked for by a script: out of fullscreen, then the new client size.
+                if (SDL_GetWindowFlags(d.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) SDL_SetWindowFullscreen(d.window, 0);
+                SDL_SetWindowSize(d.window, gPendingWidth, gPendingHeight);
+                gPendingWidth = gPendingHeight = 0;
+                d.updateSizes();
+            }
             Vec2 drawable = d.drawableSize();
             int w = static_cast<int>(drawable.x), h = static_cast<int>(drawable.y);
             if (w > 0 && h > 0 && (w != input().screenWidth() || h != input().screenHeight())) {
