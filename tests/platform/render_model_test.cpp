@@ -111,6 +111,27 @@ TEST_F(RenderModelTest, MainCameraIsTheEnabledTaggedCameraOnAnActiveObject) {
     (void)untagged;
 }
 
+// The sun is the directional light that came on last: a level switched on shines with its own
+// light, and the scene's shines again once the level goes off. Point lights are never the sun.
+TEST_F(RenderModelTest, TheSunIsTheDirectionalLightThatCameOnLast) {
+    EXPECT_EQ(Light::main(), nullptr);
+    Light* scene = engine().createObject("SceneLight")->addComponent<Light>();
+    SceneObject* level = engine().createObject("Level");
+    Light* own = level->addComponent<Light>();
+    level->setActive(false);
+    Light* lamp = engine().createObject("Lamp")->addComponent<Light>();
+    lamp->type = LightType::Point;
+    EXPECT_EQ(Light::main(), scene);
+    level->setActive(true);
+    EXPECT_EQ(Light::main(), own);
+    level->setActive(false);
+    EXPECT_EQ(Light::main(), scene);
+    level->setActive(true);
+    scene->setEnabled(false);
+    scene->setEnabled(true);  // on again after the level's: the latest one shines
+    EXPECT_EQ(Light::main(), scene);
+}
+
 TEST_F(RenderModelTest, BeforeRenderHooksRunPerCameraInDepthOrderOnTheCamerasObject) {
     Camera* front = camera("Front", "Untagged", 5);
     Camera* back = camera("Back", "MainCamera", -1);
