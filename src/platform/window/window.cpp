@@ -110,6 +110,7 @@ void handle(const SDL_Event& e, DeviceState& d) {
 // The screenshot asked for the next drawn frame, while a window is open.
 bool gWindowOpen = false;
 std::string gPendingShot;
+int gPendingShrink = 1;
 bool gShotFailed = false;
 // The client size asked for the next frame (0 x 0: none).
 int gPendingWidth = 0, gPendingHeight = 0;
@@ -123,9 +124,10 @@ int fail(const std::string& what) {
 
 }  // namespace
 
-bool requestWindowScreenshot(std::string path) {
-    if (!gWindowOpen || path.empty()) return false;
+bool requestWindowScreenshot(std::string path, int shrink) {
+    if (!gWindowOpen || path.empty() || shrink < 1 || shrink > 8) return false;
     gPendingShot = std::move(path);
+    gPendingShrink = shrink;
     return true;
 }
 
@@ -238,7 +240,7 @@ int runWindow(const WindowOptions& options) {
             renderer.draw(w, h, d.ads.build(drawable, elapsed));
             if (!gPendingShot.empty()) {
                 glFinish();
-                if (!renderer.writeScreenshot(gPendingShot, w, h)) {
+                if (!renderer.writeScreenshot(gPendingShot, w, h, gPendingShrink)) {
                     log::error("window: cannot write the screenshot " + gPendingShot);
                     gShotFailed = true;
                 }
