@@ -5,6 +5,7 @@
 
 #include "platform/controller/occluder_fade.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/text_mesh.h"
 
 namespace vptest {
 namespace {
@@ -67,6 +68,32 @@ TEST_F(OccluderFadeTest, WhoStandsBetweenFadesOutAndComesBackOnItsOwnMaterialsOn
     fade->setEnabled(false);
     EXPECT_EQ(fade->fadedCount(), 0);
     EXPECT_FLOAT_EQ(alphas(next->object()).first, 1.0f);
+}
+
+// A sign hangs on no collider: it fades, its board with it, when it hangs across the sight line.
+TEST_F(OccluderFadeTest, ASignAcrossTheSightLineFadesWithItsBoard) {
+    level();
+    ThirdPersonPlayer* prisoner = player({0, 0, 0});
+    FollowCamera* cam = camera();
+    ASSERT_TRUE(prisoner && cam);
+    run(0.1);
+    const Vec3 eye = cam->transform().position();
+    SceneObject* across = spawn("PropSign", Vec3(0, 2.3f, eye.z * 0.5f), 180);
+    SceneObject* aside = spawn("PropSign", Vec3(6, 2.3f, 0), 180);
+    ASSERT_TRUE(across && aside);
+    across->getComponent<TextMesh>()->text = "CANTEEN";
+    aside->getComponent<TextMesh>()->text = "SHOWERS";
+    run(0.5);
+    OccluderFade* fade = cam->object()->getComponent<OccluderFade>();
+    EXPECT_NEAR(across->getComponent<TextMesh>()->color.a, fade->fadedAlpha, 1e-4);
+    EXPECT_NEAR(alphas(across).second, fade->fadedAlpha, 1e-4);
+    EXPECT_FLOAT_EQ(aside->getComponent<TextMesh>()->color.a, 1.0f);
+    EXPECT_FLOAT_EQ(alphas(aside).first, 1.0f);
+    across->transform().setPosition(Vec3(-6, 2.3f, 0));
+    run(0.5);
+    EXPECT_FLOAT_EQ(across->getComponent<TextMesh>()->color.a, 1.0f);
+    EXPECT_FLOAT_EQ(alphas(across).first, 1.0f);
+    EXPECT_EQ(fade->fadedCount(), 0);
 }
 
 }  // namespace

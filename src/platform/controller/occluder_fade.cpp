@@ -41,6 +41,22 @@ void OccluderFade::want(MeshRenderer* renderer) {
     faded_.push_back(std::move(f));
 }
 
+void OccluderFade::want(TextMesh* label) {
+    // The board and frame it carries fade with it.
+    for (MeshRenderer* r : label->object()->getComponentsInChildren<MeshRenderer>()) want(r);
+    for (FadedLabel& f : labels_)
+        if (f.label.get() == label) {
+            f.wanted = true;
+            return;
+        }
+    FadedLabel f;
+    f.label = label;
+    f.fullAlpha = label->color.a;
+    f.alpha = f.fullAlpha;
+    f.wanted = true;
+    labels_.push_back(std::move(f));
+}
+
 void OccluderFade::restore(Faded& f) {
     MeshRenderer* r = f.renderer.get();
     if (!r) return;
@@ -51,6 +67,7 @@ void OccluderFade::restore(Faded& f) {
 
 void OccluderFade::lateUpdate() {
     for (Faded& f : faded_) f.wanted = false;
+    for (FadedLabel& f : labels_) f.wanted = false;
     SceneObject* t = findTarget();
     if (t) {
         const Vec3 eye = transform().position();
@@ -68,6 +85,15 @@ void OccluderFade::lateUpdate() {
                     if (Transform* up = met->transform().parent()) parts = up->object()->getComponentsInChildren<MeshRenderer>();
                 for (MeshRenderer* r : parts) want(r);
             }
+            // Labels hang on no collider: each one near the sight line, between its ends.
+            const Vec3 dir = to / length;
+            for (TextMesh* label : TextMesh::liveLabels()) {
+                if (!label->isVisible()) continue;
+                const Vec3 p = label->transform().position() - eye;
+                const float along = glm::dot(p, dir);
+                if (along <= 0.0f || along >= length - kShortOfTarget) continue;
+                if (glm::length(p - dir * along) < labelReach) want(label);
+            }
         }
     }
     const float step = std::max(fadeSpeed, 0.0f) * static_cast<float>(engine().time().unscaledDeltaTime);
@@ -78,6 +104,14 @@ void OccluderFade::lateUpdate() {
         f.alpha = f.alpha < goal ? std::min(goal, f.alpha + step) : std::max(goal, f.alpha - step);
         r->material.color.a = f.alpha;
     }
+    for (FadedLabel& f : labels_) {
+        TextMesh* label = f.label.get();
+        if (!label) continue;
+        const float goal = f.wanted ? std::min(fadedAlpha, f.fullAlpha) : f.fullAlpha;
+        f.alpha = f.alpha < goal ? std::min(goal, f.alpha + step) : std::max(goal, f.alpha - step);
+        label->color.a = f.alpha;
+    }
+    std::erase_if(labels_, [](const FadedLabel& f) { return !f.label || (!f.wanted && f.alpha >= f.fullAlpha); });
     std::erase_if(faded_, [](Faded& f) {
         if (!f.renderer) return true;
         if (f.wanted || f.alpha < f.fullAlpha) return false;
@@ -89,6 +123,9 @@ void OccluderFade::lateUpdate() {
 void OccluderFade::onDisable() {
     for (Faded& f : faded_) restore(f);
     faded_.clear();
+    for (FadedLabel& f : labels_)
+        if (TextMesh* label = f.label.get()) label->color.a = f.fullAlpha;
+    labels_.clear();
 }
 
 VP_REGISTER(OccluderFade) {
@@ -99,6 +136,7 @@ VP_REGISTER(OccluderFade) {
         .VP_FIELD(chestHeight)
         .VP_FIELD(headHeight)
         .VP_FIELD(layerMask)
+        .VP_FIELD(labelReach)
         .VP_METHOD(fadedCount);
 }
 

@@ -1,7 +1,9 @@
 // OccluderFade: on the follow camera, fades out whatever stands between the camera and its target
-// (a guard, the companion, a post, a shelf), and brings it back once the view is clear. It casts
-// rays from the camera to the target's chest and head each frame; the renderers of what they meet
-// turn translucent, and go back to their shared material once fully shown again.
+// (a guard, the companion, a post, a shelf, a hanging sign), and brings it back once the view is
+// clear. It casts rays from the camera to the target's chest and head each frame; the renderers of
+// what they meet turn translucent, and go back to their shared material once fully shown again.
+// World labels (signs, which have no colliders) fade with the parts they carry when they hang
+// within labelReach of those sight lines.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include "platform/engine/object.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/text_mesh.h"
 
 namespace vp {
 
@@ -29,13 +32,15 @@ public:
     float headHeight = 1.6f;
     // The layers whose colliders may be faded.
     int32_t layerMask = kDefaultRaycastLayers;
+    // How near a sight line a world label must hang to be in the way (metres: half a sign's width).
+    float labelReach = 1.0f;
 
     // Casts the rays and moves every faded part towards its alpha.
     void lateUpdate() override;
     // Shows everything it faded again, at once.
     void onDisable() override;
     // How many parts are faded now (fading out or coming back).
-    int fadedCount() const { return static_cast<int>(faded_.size()); }
+    int fadedCount() const { return static_cast<int>(faded_.size() + labels_.size()); }
 
 private:
     struct Faded {
@@ -45,10 +50,18 @@ private:
         float alpha = 1.0f;
         bool wanted = false;   // met by a ray this frame
     };
+    struct FadedLabel {
+        Ref<TextMesh> label;
+        float fullAlpha = 1.0f;
+        float alpha = 1.0f;
+        bool wanted = false;
+    };
     SceneObject* findTarget();
     void want(MeshRenderer* renderer);
+    void want(TextMesh* label);
     static void restore(Faded& f);
     std::vector<Faded> faded_;
+    std::vector<FadedLabel> labels_;
 };
 
 }  // namespace vp
