@@ -18,11 +18,12 @@
 namespace vorthane {
 
 // Where the countdown display sits in the scene called `name`, and the sort order its canvas
-// takes there (below the scene's own canvases, it hides behind the panels they open).
+// takes there: below the scene's own canvases it hides behind the panels they open; by default
+// just under the loader's own panels (the loading, pause and mode-unlocked screens at 90).
 struct TimerAnchors {
     std::string name;
     vp::Ref<vp::SceneObject> RectTrans;
-    int sortOrder = 90;
+    int sortOrder = 89;
 };
 
 class GlobalTimer : public vp::Behaviour {

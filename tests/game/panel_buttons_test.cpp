@@ -265,6 +265,9 @@ TEST_F(PanelButtonsTest, OpenedPanelsDrawOverTheCountdown) {
         {"MainMenu", "Canvas/Exit"},                 {"LevelSelection", "Canvas/LockNoticePanel"},
         {"StoryLevel", "Canvas/ObjectivePanel"},     {"StoryLevel", "Canvas/PausePanel"},
         {"StoryLevel", "Canvas/LevelCompletePanel"}, {"StoryLevel", "Canvas/LevelFailedPanel"},
+        {"ModeSelection", "GlobalTimer/GlobalTimerCanvas/PauseScreen"},
+        {"Loading", "GlobalTimer/GlobalTimerCanvas/LoadingScreen"},
+        {"SecretMode", "GlobalTimer/GlobalTimerCanvas/ModeUnlockedScreen"},
     };
     for (const auto& row : kPanels) {
         const vp::SceneEntry* entry = nullptr;
