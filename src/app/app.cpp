@@ -65,6 +65,7 @@ std::string appUsage() {
     return "usage: vorthane [--headless] [--script FILE|-] [--data-dir DIR] [--settings FILE]\n"
            "                [--seed N] [--frame-dt SECONDS] [--clock ISO-8601]\n"
            "                [--fresh-data] [--content DIR] [--screenshot FILE] [--screenshot-after S]\n"
+           "                [--window-size WxH]\n"
            "  --headless        no window, no audio; commands from the script (shared/driver.md)\n"
            "  --script FILE|-   the commands, one a line (default and '-': standard input)\n"
            "  --data-dir DIR    progress store, logs, downloads (default: " + defaultDataDir() + ")\n"
@@ -75,7 +76,8 @@ std::string appUsage() {
            "  --fresh-data      empty the data folder first (only a folder the game wrote)\n"
            "  --content DIR     the content folder (default: " + defaultContentDir() + ")\n"
            "  --screenshot FILE window: write a PNG of the window, then exit\n"
-           "  --screenshot-after S  window: real seconds before the screenshot (default 0)\n";
+           "  --screenshot-after S  window: real seconds before the screenshot (default 0)\n"
+           "  --window-size WxH the window's size (headless: the screen's), e.g. 800x1280 (default 1280x720)\n";
 }
 
 bool parseAppOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error) {
@@ -137,6 +139,16 @@ bool parseAppOptions(const std::vector<std::string>& args, AppOptions& out, std:
                 return false;
             }
             out.screenshotAfter = *after;
+        } else if (arg == "--window-size") {
+            if (!value(v)) return false;
+            auto size = script::readScreenSize(v);
+            if (!size) {
+                error = "--window-size takes WIDTHxHEIGHT, each " + std::to_string(script::kMinScreenSide) + ".." +
+                        std::to_string(script::kMaxScreenSide) + ", got " + v;
+                return false;
+            }
+            out.width = size->first;
+            out.height = size->second;
         } else if (arg == "--seed") {
             uint64_t seed = 0;
             if (!value(v)) return false;
@@ -249,6 +261,7 @@ int runApp(int argc, char** argv) {
 
     Driver driver(opt.frameDt);
     installFrameSystems(driver);
+    input().setScreenSize(opt.width, opt.height);
     if (!scenes().loadNow(0)) {
         removeFrameSystems();
         return startFailure("cannot load scene 0: " + scenes().lastError());
@@ -261,6 +274,8 @@ int runApp(int argc, char** argv) {
         WindowOptions window;
         window.screenshotPath = opt.screenshot;
         window.screenshotAfter = opt.screenshotAfter;
+        window.width = opt.width;
+        window.height = opt.height;
         // VORTHANE_GL=es tries the OpenGL ES 3.0 path of phones on a desktop.
         const char* gl = std::getenv("VORTHANE_GL");
         window.glES = gl && std::string_view(gl) == "es";

@@ -24,6 +24,8 @@ struct AppOptions {
     std::string contentDir;        // empty: the built-in content folder
     std::string screenshot;        // window: write a PNG of the window to this file, then exit
     double screenshotAfter = 0;    // window: real seconds before that screenshot
+    int width = 1280;              // the window's size (headless: the screen's), in pixels
+    int height = 720;
 };
 
 // Reads the arguments after the program name ("--opt value" or "--opt=value"); false with

@@ -189,6 +189,20 @@ std::optional<double> readNumber(std::string_view word) {
     return d;
 }
 
+std::optional<std::pair<int, int>> readScreenSize(std::string_view word) {
+    const size_t x = word.find_first_of("xX");
+    if (x == std::string_view::npos) return std::nullopt;
+    auto side = [](std::string_view digits) -> std::optional<int> {
+        if (digits.empty() || digits.front() < '0' || digits.front() > '9') return std::nullopt;
+        auto v = readInteger(digits);
+        if (!v || *v < kMinScreenSide || *v > kMaxScreenSide) return std::nullopt;
+        return static_cast<int>(*v);
+    };
+    auto w = side(word.substr(0, x)), h = side(word.substr(x + 1));
+    if (!w || !h) return std::nullopt;
+    return std::pair{*w, *h};
+}
+
 std::optional<float> toFloat(double d) {
     if (std::isfinite(d) && std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
     return static_cast<float>(d);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/reflect/value.h"
@@ -60,6 +61,12 @@ std::optional<float> toFloat(double d);
 inline constexpr const char* kFloatRange = "-3.4028235e38..3.4028235e38";
 // A bare word that reads fully as a whole number.
 std::optional<int64_t> readInteger(std::string_view word);
+// The screen sizes a window or the headless screen may take, pixels each way.
+inline constexpr int kMinScreenSide = 64;
+inline constexpr int kMaxScreenSide = 8192;
+// A screen size written "WIDTHxHEIGHT" ("1920x1080"), each side within kMinScreenSide..
+// kMaxScreenSide; nothing for any other text.
+std::optional<std::pair<int, int>> readScreenSize(std::string_view word);
 // The shortest text that reads back as the same double ("0.1", "4", "1e+20").
 std::string formatDouble(double d);
 // The shortest text that reads back as the same float ("0.1" for 0.1f).

@@ -1,8 +1,11 @@
 // The driver's pictures of the screen: `screenshot` needs the window (the window's script runner
-// puts its own in place), `uishot FILE` draws the UI draw list in software and writes a PNG.
+// puts its own in place), `uishot FILE` draws the UI draw list in software and writes a PNG, and
+// `window WIDTH HEIGHT` gives the screen another size (the window's script runner resizes the window).
 #include <string>
 
 #include "app/driver.h"
+#include "app/script_text.h"
+#include "platform/input/input.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/canvas.h"
 #include "platform/window/ui_draw_list.h"
@@ -34,9 +37,21 @@ Answer uishot(Driver&, const Args& a) {
     return Answer::done();
 }
 
+// `window WIDTH HEIGHT` headless: the screen the UI lays out on and uishot draws takes that size.
+Answer windowSize(Driver&, const Args& a) {
+    if (a.size() != 2) return Answer::error("usage: window WIDTH HEIGHT");
+    auto size = script::readScreenSize(a[0] + "x" + a[1]);
+    if (!size)
+        return Answer::error("window takes whole pixels " + std::to_string(script::kMinScreenSide) + ".." +
+                             std::to_string(script::kMaxScreenSide) + " each way");
+    input().setScreenSize(size->first, size->second);
+    return Answer::done();
+}
+
 [[maybe_unused]] const bool added = Driver::addCommandSet([](Driver& d) {
     d.addCommand("screenshot", screenshot);
     d.addCommand("uishot", uishot);
+    d.addCommand("window", windowSize);
 });
 
 }  // namespace

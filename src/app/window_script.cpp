@@ -16,9 +16,24 @@ int runWindowScript(Driver& driver, const std::string& scriptPath, WindowOptions
         return 2;
     }
     driver.addCommand("screenshot", [](Driver&, const Driver::Args& args) {
-        if (args.size() != 1) return Answer::error("usage: screenshot FILE");
+        if (args.empty() || args.size() > 2) return Answer::error("usage: screenshot FILE [SHRINK]");
         std::string path = script::unquote(args[0]);
-        if (!requestWindowScreenshot(path)) return Answer::error("no window to take a screenshot of");
+        int shrink = 1;
+        if (args.size() == 2) {
+            auto n = script::readInteger(args[1]);
+            if (!n || *n < 1 || *n > 8) return Answer::error("screenshot shrinks by a whole 1..8, got " + args[1]);
+            shrink = static_cast<int>(*n);
+        }
+        if (!requestWindowScreenshot(path, shrink)) return Answer::error("no window to take a screenshot of");
+        return Answer::done();
+    });
+    driver.addCommand("window", [](Driver&, const Driver::Args& args) {
+        if (args.size() != 2) return Answer::error("usage: window WIDTH HEIGHT");
+        auto size = script::readScreenSize(args[0] + "x" + args[1]);
+        if (!size)
+            return Answer::error("window takes whole pixels " + std::to_string(script::kMinScreenSide) + ".." +
+                                 std::to_string(script::kMaxScreenSide) + " each way");
+        if (!requestWindowSize(size->first, size->second)) return Answer::error("no window to resize");
         return Answer::done();
     });
     int number = 0;

@@ -9,6 +9,7 @@
 #include "platform/engine/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/reflect/registry.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/ui_rect.h"
 #include "shell/progress_keys.h"
 
@@ -42,6 +43,7 @@ void GlobalTimer::start() {
     listener_ = vp::scenes().addLoadedListener([self](int index) {
         if (GlobalTimer* timer = self.get()) timer->sceneLoaded(index);
     });
+    koiBmathod();  // the screen it starts on has its place too
     if (store.getInt(keys::kSecretModeUnlocked) == 1) {
         IsTimerStop = true;
         if (TimerImage) setShown(TimerImage->object(), false);
@@ -143,6 +145,9 @@ void GlobalTimer::sceneLoaded(int) {
     if (LoadingFiller) LoadingFiller->setFillAmount(0);
     // Whichever load landed, the one the filler followed is over (the last request wins).
     LoaderSync.reset();
+    // In place from the new screen's first frame, so it never stands on the last screen's slot
+    // over this one's controls; the timed call places it again once the screen has settled.
+    koiBmathod();
     invoke("koiBmathod", 1);
 }
 
@@ -163,6 +168,7 @@ void GlobalTimer::koiBmathod() {
             to->pivot = from->pivot;
             to->anchoredPosition = from->anchoredPosition;
         }
+        if (vp::Canvas* canvas = display->getComponent<vp::Canvas>()) canvas->sortOrder = anchor.sortOrder;
         return;
     }
 }
@@ -179,7 +185,7 @@ vp::Routine GlobalTimer::unlockRoutine() {
 }
 
 VP_REGISTER(TimerAnchors) {
-    type.VP_FIELD(name).VP_FIELD(RectTrans);
+    type.VP_FIELD(name).VP_FIELD(RectTrans).VP_FIELD(sortOrder);
 }
 
 VP_REGISTER(GlobalTimer) {

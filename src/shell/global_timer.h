@@ -17,10 +17,13 @@
 
 namespace vorthane {
 
-// Where the countdown display sits in the scene called `name`.
+// Where the countdown display sits in the scene called `name`, and the sort order its canvas
+// takes there: below the scene's own canvases it hides behind the panels they open; by default
+// just under the loader's own panels (the loading, pause and mode-unlocked screens at 90).
 struct TimerAnchors {
     std::string name;
     vp::Ref<vp::SceneObject> RectTrans;
+    int sortOrder = 89;
 };
 
 class GlobalTimer : public vp::Behaviour {
@@ -88,7 +91,8 @@ public:
     void EnableObjectWithTime(float t);
     // Shows OkButton (the timed call of EnableObjectWithTime).
     void showOkButton();
-    // Moves the countdown display to the anchor named like the active scene (none: it stays).
+    // Moves the countdown display to the anchor named like the active scene and gives its canvas
+    // the anchor's sort order (no anchor: it stays).
     void koiBmathod();
     // The 3-2-1 count in real time, then LoadSecretMode.
     vp::Routine unlockRoutine();

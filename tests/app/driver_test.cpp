@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/app.h"
@@ -844,9 +846,22 @@ TEST(AppOptions, ReadsTheCommandLine) {
     EXPECT_NEAR(o.frameDt, 1.0 / 60.0, 1e-15);
     for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
              {"--seed", "-1"}, {"--seed", "7x"}, {"--frame-dt", "0"}, {"--frame-dt", "nan"}, {"--script"},
-             {"--data-dir="}, {"--headless=yes"}, {"--window"}, {"script.vps"}}) {
-        EXPECT_FALSE(parseAppOptions(bad, o, error)) << bad[0];
+             {"--data-dir="}, {"--headless=yes"}, {"--window"}, {"script.vps"}, {"--window-size", "1920"},
+             {"--window-size", "0x720"}, {"--window-size", "1280x-720"}, {"--window-size", "1280x720x3"},
+             {"--window-size", "63x720"}, {"--window-size", "1280x8193"}, {"--window-size", "+800x1280"}}) {
+        EXPECT_FALSE(parseAppOptions(bad, o, error)) << bad[0] << " " << (bad.size() > 1 ? bad[1] : "");
         EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(AppOptions, TheWindowSizeIsWidthByHeight) {
+    AppOptions o;
+    std::string error;
+    ASSERT_TRUE(parseAppOptions({}, o, error));
+    EXPECT_EQ(std::pair(o.width, o.height), std::pair(1280, 720));
+    for (auto [word, w, h] : {std::tuple{"800x1280", 800, 1280}, {"1920X1080", 1920, 1080}, {"64x8192", 64, 8192}}) {
+        ASSERT_TRUE(parseAppOptions({std::string("--window-size=") + word}, o, error)) << error;
+        EXPECT_EQ(std::pair(o.width, o.height), std::pair(w, h)) << word;
     }
 }
 
@@ -863,6 +878,21 @@ int runBinary(const std::string& args, const std::string& input, std::string& ou
     while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
     int status = pclose(p);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The headless screen takes the size asked for: from the command line, then from `window`.
+TEST(AppBinary, TheHeadlessScreenTakesTheWindowSize) {
+    TempDir data("bin-size-data");
+    const std::string common = "--headless --data-dir " + data.path().string() + " --fresh-data";
+    std::string out;
+    EXPECT_EQ(runBinary(common + " --window-size 800x1280",
+                        "expect call Canvas scaleFactor == 0.41666666\nwindow 1920 1080\n"
+                        "expect call Canvas scaleFactor == 1\nwindow 10 10\n",
+                        out),
+              2)
+        << out;
+    EXPECT_EQ(out,
+              "pass\nok\npass\nerror window takes whole pixels 64..8192 each way\n2 passed, 0 failed\n");
 }
 
 TEST(AppBinary, ExitStatusAndStartUpFailures) {

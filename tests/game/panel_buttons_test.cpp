@@ -207,15 +207,14 @@ bool drawn(const vp::UIElement* e) {
     return e->object()->activeInHierarchy() && e->enabled() && vp::Canvas::of(e->object());
 }
 
-// The texts on each screen as it first shows, and the secret-mode countdown once it has moved to
-// the screen's place: none covers another text or a button.
+// The texts on each screen as it first shows, and the secret-mode countdown, which stands in the
+// screen's place from its first frame: none covers another text, a button or a bar.
 TEST_F(PanelButtonsTest, NoTextOrCountdownCoversAnotherTextOrAButton) {
     for (const Shape& shape : kShapes)
     for (const vp::SceneEntry& scene : vp::scenes().catalogue()) {
         vp::input().setScreenSize(shape.w, shape.h);
         if (!vp::scenes().loadNow(scene.index)) continue;
         vp::engine().frame(1.0 / 60);  // first frames: the screens fill their texts and locks
-        if (GlobalTimer* timer = GlobalTimer::Instance.get()) timer->koiBmathod();
         // Texts under a panel that opened over the screen (its backdrop takes the pointer at
         // their centre) are out of sight until it closes: the screen as it first shows is the panel.
         const auto underOverlay = [](vp::SceneObject* text) {
@@ -249,6 +248,49 @@ TEST_F(PanelButtonsTest, NoTextOrCountdownCoversAnotherTextOrAButton) {
         for (vp::SceneObject* t : texts)
             if (!related(t, countdown) && overlap(c, vp::UIRect::rectOf(t)))
                 ADD_FAILURE() << where(shape, scene) << ": the countdown covers " << t->path();
+        // Pictures it draws over (a health bar, a badge); a backdrop as big as the screen is
+        // under everything, and the countdown's own canvas sorts its own pictures.
+        const vp::Vec2 screen = vp::Canvas::screenSize();
+        const int mine = vp::Canvas::of(countdown)->effectiveSortOrder();
+        for (vp::Image* image : vp::engine().findObjectsOfType<vp::Image>()) {
+            vp::SceneObject* o = image->object();
+            if (!drawn(image) || related(o, countdown) || image->color.a <= 0.0f) continue;
+            if (vp::Canvas::of(o)->effectiveSortOrder() >= mine) continue;
+            const vp::ScreenRect r = vp::UIRect::rectOf(o);
+            if (r.size().x >= screen.x * 0.95f && r.size().y >= screen.y * 0.95f) continue;
+            if (overlap(c, r)) ADD_FAILURE() << where(shape, scene) << ": the countdown draws over " << o->path();
+        }
+    }
+}
+
+// A panel opened over a screen hides the countdown: its canvas sorts above the countdown's.
+TEST_F(PanelButtonsTest, OpenedPanelsDrawOverTheCountdown) {
+    const struct {
+        const char* scene;
+        const char* panel;
+    } kPanels[] = {
+        {"Consent", "Consent/ConsentPanel"},         {"MainMenu", "Canvas/Settings"},
+        {"MainMenu", "Canvas/Exit"},                 {"LevelSelection", "Canvas/LockNoticePanel"},
+        {"StoryLevel", "Canvas/ObjectivePanel"},     {"StoryLevel", "Canvas/PausePanel"},
+        {"StoryLevel", "Canvas/LevelCompletePanel"}, {"StoryLevel", "Canvas/LevelFailedPanel"},
+        {"ModeSelection", "GlobalTimer/GlobalTimerCanvas/PauseScreen"},
+        {"Loading", "GlobalTimer/GlobalTimerCanvas/LoadingScreen"},
+        {"SecretMode", "GlobalTimer/GlobalTimerCanvas/ModeUnlockedScreen"},
+    };
+    for (const auto& row : kPanels) {
+        const vp::SceneEntry* entry = nullptr;
+        for (const vp::SceneEntry& scene : vp::scenes().catalogue())
+            if (scene.name == row.scene) entry = &scene;
+        ASSERT_NE(entry, nullptr) << row.scene;
+        ASSERT_TRUE(vp::scenes().loadNow(entry->index)) << row.scene;
+        vp::engine().frame(1.0 / 60);
+        GlobalTimer* timer = GlobalTimer::Instance.get();
+        ASSERT_TRUE(timer && timer->TimerImage) << row.scene;
+        vp::SceneObject* panel = vp::engine().findByPath(row.panel);
+        ASSERT_NE(panel, nullptr) << row.scene << ": " << row.panel;
+        const vp::Canvas* countdown = vp::Canvas::of(timer->TimerImage->object());
+        EXPECT_GT(vp::Canvas::of(panel)->effectiveSortOrder(), countdown->effectiveSortOrder())
+            << row.scene << ": the countdown draws over " << row.panel;
     }
 }
 

@@ -242,10 +242,11 @@ TEST_F(GlobalTimerTest, RunningOutCountsThreeTwoOneInRealTimeThenLoadsTheSecretM
     frames(4);
     EXPECT_EQ(timer->LoadingFiller->fill(), 0);
 
-    // One second after the load the display moves to the anchor named like the scene.
-    frames(56);
-    EXPECT_NE(timer->TimerImage->object()->getComponent<vp::UIRect>()->anchoredPosition.x, 200);
-    frames(8);
+    // From the load on the display stands at the anchor named like the scene (not a second
+    // later over the new screen's controls), and the timed call a second on keeps it there.
+    EXPECT_EQ(timer->TimerImage->object()->getComponent<vp::UIRect>()->anchoredPosition, vp::Vec2(200, -300));
+    frames(64);
+    EXPECT_EQ(timer->invokeCount("koiBmathod"), 0);
     EXPECT_EQ(timer->TimerImage->object()->getComponent<vp::UIRect>()->anchoredPosition, vp::Vec2(200, -300));
     EXPECT_EQ(timer->TimerImage->object()->transform().localPosition(), vp::Vec3(7, 8, 0));
 

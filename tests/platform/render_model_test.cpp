@@ -111,6 +111,52 @@ TEST_F(RenderModelTest, MainCameraIsTheEnabledTaggedCameraOnAnActiveObject) {
     (void)untagged;
 }
 
+// The sun is the directional light that came on last: a level switched on shines with its own
+// light, and the scene's shines again once the level goes off. Point lights are never the sun.
+TEST_F(RenderModelTest, TheSunIsTheDirectionalLightThatCameOnLast) {
+    EXPECT_EQ(Light::main(), nullptr);
+    Light* scene = engine().createObject("SceneLight")->addComponent<Light>();
+    SceneObject* level = engine().createObject("Level");
+    Light* own = level->addComponent<Light>();
+    level->setActive(false);
+    Light* lamp = engine().createObject("Lamp")->addComponent<Light>();
+    lamp->type = LightType::Point;
+    EXPECT_EQ(Light::main(), scene);
+    level->setActive(true);
+    EXPECT_EQ(Light::main(), own);
+    level->setActive(false);
+    EXPECT_EQ(Light::main(), scene);
+    level->setActive(true);
+    scene->setEnabled(false);
+    scene->setEnabled(true);  // on again after the level's: the latest one shines
+    EXPECT_EQ(Light::main(), scene);
+}
+
+// A camera that keeps the width of 16:9 widens its vertical view on narrower pictures (a tablet,
+// an upright phone, up to a cap) so they show the room a landscape one does; wider ones keep it.
+TEST_F(RenderModelTest, KeepingTheWidthOfAnAspectWidensTheViewOnNarrowerPictures) {
+    Camera* cam = engine().createObject("Cam")->addComponent<Camera>();
+    cam->fieldOfView = 55;
+    const float tan275 = std::tan(glm::radians(27.5f));
+    const struct {
+        float keep, aspect, fov;
+    } kRows[] = {
+        {0, 0.625f, 55},                                   // off: the vertical view holds
+        {16.0f / 9, 16.0f / 9, 55},                        // at the shape itself
+        {16.0f / 9, 19.5f / 9, 55},                        // wider: the same
+        {16.0f / 9, 4.0f / 3, glm::degrees(2 * std::atan(tan275 * (16.0f / 9) / (4.0f / 3)))},
+        {16.0f / 9, 0.625f, Camera::kMaxWidenedFieldOfView},  // upright: as wide as the cap allows
+    };
+    for (const auto& row : kRows) {
+        cam->keepWidthOfAspect = row.keep;
+        EXPECT_NEAR(cam->fieldOfViewFor(row.aspect), row.fov, 1e-3) << row.keep << " at " << row.aspect;
+        // The projection draws with it: a point at the top edge of that view lands on the top edge.
+        const float y = std::tan(glm::radians(cam->fieldOfViewFor(row.aspect)) * 0.5f) * 10;
+        Vec4 clip = cam->projectionMatrix(row.aspect) * Vec4(0, y, 10, 1);
+        EXPECT_NEAR(clip.y / clip.w, 1.0f, 1e-4);
+    }
+}
+
 TEST_F(RenderModelTest, BeforeRenderHooksRunPerCameraInDepthOrderOnTheCamerasObject) {
     Camera* front = camera("Front", "Untagged", 5);
     Camera* back = camera("Back", "MainCamera", -1);

@@ -58,8 +58,14 @@ Mat4 Camera::projectionMatrix(float aspect) const {
         float h = orthographicSize, w = h * aspect;
         return glm::orthoLH_NO(-w, w, -h, h, n, f);
     }
-    float fov = std::clamp(fieldOfView, 1e-3f, 179.0f);
-    return glm::perspectiveLH_NO(glm::radians(fov), aspect, n, f);
+    return glm::perspectiveLH_NO(glm::radians(fieldOfViewFor(aspect)), aspect, n, f);
+}
+
+float Camera::fieldOfViewFor(float aspect) const {
+    const float fov = std::clamp(fieldOfView, 1e-3f, 179.0f);
+    if (!(keepWidthOfAspect > 0) || !(aspect > 0) || aspect >= keepWidthOfAspect || fov >= kMaxWidenedFieldOfView) return fov;
+    const float half = std::atan(std::tan(glm::radians(fov) * 0.5f) * keepWidthOfAspect / aspect);
+    return std::min(glm::degrees(half * 2.0f), kMaxWidenedFieldOfView);
 }
 
 Vec3 Camera::worldToViewportPoint(Vec3 world, float aspect) const {
@@ -72,7 +78,8 @@ Vec3 Camera::worldToViewportPoint(Vec3 world, float aspect) const {
 
 VP_REGISTER(Camera) {
     type.base<Component>()
-        .VP_FIELD(fieldOfView).VP_FIELD(orthographic).VP_FIELD(orthographicSize).VP_FIELD(nearClipPlane)
+        .VP_FIELD(fieldOfView)
+        .VP_FIELD(keepWidthOfAspect).VP_FIELD(orthographic).VP_FIELD(orthographicSize).VP_FIELD(nearClipPlane)
         .VP_FIELD(farClipPlane).VP_FIELD(clearColor).VP_FIELD(depth).VP_FIELD(targetTexture)
         .VP_FIELD(replacementShader).VP_FIELD(cullingMask).VP_METHOD(setReplacementShader).VP_METHOD(resetReplacementShader);
 }

@@ -19,6 +19,11 @@ public:
     ~Camera() override;
 
     float fieldOfView = 60;        // vertical, degrees (perspective)
+    // A picture narrower than this width / height widens its vertical field of view (up to
+    // kMaxWidenedFieldOfView) so it shows the width it would at this shape: an upright phone sees
+    // the room the landscape picture does. 0 keeps the vertical field of view at every shape.
+    float keepWidthOfAspect = 0;
+    static constexpr float kMaxWidenedFieldOfView = 100;
     bool orthographic = false;
     float orthographicSize = 5;    // half the view's height in world units (orthographic)
     float nearClipPlane = 0.3f;
@@ -47,6 +52,8 @@ public:
     static constexpr float kDefaultAspect = 16.0f / 9.0f;
     // World to camera space (+Z forward, left-handed).
     Mat4 viewMatrix() const;
+    // The vertical field of view (degrees) a picture of `aspect` width / height is drawn with.
+    float fieldOfViewFor(float aspect) const;
     // Camera space to clip space for a picture of `aspect` width / height.
     Mat4 projectionMatrix(float aspect = kDefaultAspect) const;
     // A world point in viewport coordinates: x, y 0..1 from the bottom-left, z the distance in

@@ -15,9 +15,11 @@ void Light::liveChanged(bool nowLive) {
 }
 
 Light* Light::main() {
+    // Members join the list as they come on, so the last one standing came on last.
+    Light* latest = nullptr;
     for (Light* l : liveListOf<Light>().walk())
-        if (l->alive() && l->type == LightType::Directional) return l;
-    return nullptr;
+        if (l->alive() && l->type == LightType::Directional) latest = l;
+    return latest;
 }
 
 Vec3 Light::direction() const { return transform().forward(); }

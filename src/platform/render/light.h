@@ -1,4 +1,5 @@
-// Light: the scene's light. The look uses one directional light with an ambient fill.
+// Light: the scene's light. The look uses one directional light with an ambient fill; a part of
+// the scene switched on later (a level) may bring its own, which then shines instead.
 #pragma once
 
 #include "platform/engine/component.h"
@@ -22,7 +23,8 @@ public:
     float range = 10;                     // point lights: reach in world units
     bool shadows = true;                  // casts shadows
 
-    // The sun: the enabled directional light on an active object that came on first, or nullptr.
+    // The sun: the enabled directional light on an active object that came on last (a level's
+    // own light over its scene's, which shines again once the level's goes off), or nullptr.
     static Light* main();
     // The direction the light shines along (its object's forward).
     Vec3 direction() const;

@@ -140,7 +140,7 @@ bool GlRenderer::prepareAhead() {
     return passes_->world.prepare() || passes_->post.prepare();
 }
 
-bool GlRenderer::writeScreenshot(const std::string& path, int width, int height) const {
+bool GlRenderer::writeScreenshot(const std::string& path, int width, int height, int shrink) const {
     if (width <= 0 || height <= 0) return false;
     std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -151,6 +151,23 @@ bool GlRenderer::writeScreenshot(const std::string& path, int width, int height)
     for (int y = 0; y < height; ++y)
         std::copy_n(pixels.data() + static_cast<size_t>(height - 1 - y) * stride, stride, rows.data() + y * stride);
     for (size_t i = 3; i < rows.size(); i += 4) rows[i] = 255;
+    if (shrink > 1) {
+        const int w = std::max(1, width / shrink), h = std::max(1, height / shrink);
+        std::vector<unsigned char> small(static_cast<size_t>(w) * h * 4);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 4; ++c) {
+                    unsigned sum = 0, count = 0;
+                    for (int dy = 0; dy < shrink && y * shrink + dy < height; ++dy)
+                        for (int dx = 0; dx < shrink && x * shrink + dx < width; ++dx, ++count)
+                            sum += rows[(static_cast<size_t>(y * shrink + dy) * width + x * shrink + dx) * 4 + c];
+                    small[(static_cast<size_t>(y) * w + x) * 4 + c] = static_cast<unsigned char>(sum / std::max(1u, count));
+                }
+        rows = std::move(small);
+        width = w;
+        height = h;
+        stride = static_cast<size_t>(w) * 4;
+    }
     if (!stbi_write_png(path.c_str(), width, height, 4, rows.data(), static_cast<int>(stride))) {
         log::error("window: cannot write the screenshot " + path);
         return false;

@@ -32,7 +32,9 @@ public:
     bool prepareAhead();
     // Reads the current framebuffer back and writes it as a PNG (top row first); false with an
     // error line when it cannot be written.
-    bool writeScreenshot(const std::string& path, int width, int height) const;
+    // With `shrink` above 1 each shrink x shrink block of pixels becomes one (their mean), for
+    // small pictures.
+    bool writeScreenshot(const std::string& path, int width, int height, int shrink = 1) const;
 
 private:
     struct Passes;

@@ -1,5 +1,6 @@
 #include "platform/window/sprite_pass.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/object.h"
@@ -56,8 +57,11 @@ bool SpritePass::drawLabels(const Mat4& view, const Mat4& projection, int width,
         UiDrawItem quad;
         quad.rect = {{x, y}, {x + w, y + h}};
         quad.colour = label->color;
-        // Half a line nearer than its anchor: a sign on a wall shows whole.
-        const float depth = spriteDepth(view, projection, at3, label->fontSize * 0.5f);
+        // Nearer than its anchor by half a line or half its width, whichever is more: the card
+        // faces the camera while the board it names faces the walk, so seen from the side its far
+        // half would sink into the wall, the bars or the frame the board hangs on.
+        const float halfWidth = label->fontSize * w / std::max(lineHeight, 1.0f) * 0.5f;
+        const float depth = spriteDepth(view, projection, at3, std::max(label->fontSize * 0.5f, halfWidth));
         size_t first = batch.size();
         appendQuadTriangles(quad, batch);
         batch_.mapTextUv(first, *t);

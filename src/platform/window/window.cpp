@@ -110,7 +110,10 @@ void handle(const SDL_Event& e, DeviceState& d) {
 // The screenshot asked for the next drawn frame, while a window is open.
 bool gWindowOpen = false;
 std::string gPendingShot;
+int gPendingShrink = 1;
 bool gShotFailed = false;
+// The client size asked for the next frame (0 x 0: none).
+int gPendingWidth = 0, gPendingHeight = 0;
 // Called once, right after the next window presents its first frame.
 std::function<void()> gFirstFrame;
 
@@ -121,9 +124,17 @@ int fail(const std::string& what) {
 
 }  // namespace
 
-bool requestWindowScreenshot(std::string path) {
-    if (!gWindowOpen || path.empty()) return false;
+bool requestWindowScreenshot(std::string path, int shrink) {
+    if (!gWindowOpen || path.empty() || shrink < 1 || shrink > 8) return false;
     gPendingShot = std::move(path);
+    gPendingShrink = shrink;
+    return true;
+}
+
+bool requestWindowSize(int width, int height) {
+    if (!gWindowOpen || width <= 0 || height <= 0) return false;
+    gPendingWidth = width;
+    gPendingHeight = height;
     return true;
 }
 
@@ -190,6 +201,7 @@ int runWindow(const WindowOptions& options) {
         }
         gWindowOpen = true;
         gPendingShot.clear();
+        gPendingWidth = gPendingHeight = 0;
         gShotFailed = false;
         bool scriptDone = !options.betweenFrames;
         bool buildingAhead = true;
@@ -203,6 +215,13 @@ int runWindow(const WindowOptions& options) {
             if (d.closed) break;
             if (!scriptDone) scriptDone = !options.betweenFrames();
             if (engine().quitRequested()) break;
+            if (gPendingWidth > 0) {
+                // A size asked for by a script: out of fullscreen, then the new client size.
+                if (SDL_GetWindowFlags(d.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) SDL_SetWindowFullscreen(d.window, 0);
+                SDL_SetWindowSize(d.window, gPendingWidth, gPendingHeight);
+                gPendingWidth = gPendingHeight = 0;
+                d.updateSizes();
+            }
             Vec2 drawable = d.drawableSize();
             int w = static_cast<int>(drawable.x), h = static_cast<int>(drawable.y);
             if (w > 0 && h > 0 && (w != input().screenWidth() || h != input().screenHeight())) {
@@ -221,7 +240,7 @@ int runWindow(const WindowOptions& options) {
             renderer.draw(w, h, d.ads.build(drawable, elapsed));
             if (!gPendingShot.empty()) {
                 glFinish();
-                if (!renderer.writeScreenshot(gPendingShot, w, h)) {
+                if (!renderer.writeScreenshot(gPendingShot, w, h, gPendingShrink)) {
                     log::error("window: cannot write the screenshot " + gPendingShot);
                     gShotFailed = true;
                 }

@@ -24,8 +24,13 @@ struct WindowOptions {
 };
 
 // Asks the open window to write a PNG of the next frame it draws (a later request for the same
-// frame replaces it). False, with nothing asked, when no window is open or `path` is empty.
-bool requestWindowScreenshot(std::string path);
+// frame replaces it), `shrink` times smaller each way (1: as drawn). False, with nothing asked,
+// when no window is open, `path` is empty or `shrink` is not 1..8.
+bool requestWindowScreenshot(std::string path, int shrink = 1);
+// Asks the open window to take a client size of `width` x `height` pixels before its next frame,
+// leaving fullscreen for it. False, with nothing asked, when no window is open or a side is not
+// above 0.
+bool requestWindowSize(int width, int height);
 // Whether every screenshot asked for by requestWindowScreenshot has been written so far.
 bool windowScreenshotsWritten();
 // Calls `handler` once, right after the next window presents its first frame (a start-up
