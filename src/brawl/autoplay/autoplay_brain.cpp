@@ -39,12 +39,12 @@ void AutoplayBrain::reset() {
 AutoplayIntent AutoplayBrain::decide(const AutoplayView& v) {
     if (v.dead) return {.why = "dead"};
     AutoplayIntent i = choose(v);
-    // How long the stick has been pushed without getting anywhere.
+    // How long the stick has been pushed without getting anywhere; kept while it strikes from
+    // there, forgotten once the prisoner gets moving.
     const float dt = v.time - lastTime_;
-    if (lastMoved_ && dt >= 0 && std::abs(v.at.x - lastAt_.x) + std::abs(v.at.y - lastAt_.y) < tuning.stuckStep * std::max(dt, 0.0001f) * 60.0f)
-        stuckFor_ += dt;
-    else
-        stuckFor_ = 0;
+    const bool moved = dt < 0 || std::abs(v.at.x - lastAt_.x) + std::abs(v.at.y - lastAt_.y) >= tuning.stuckStep * std::max(dt, 0.0001f) * 60.0f;
+    if (moved) stuckFor_ = 0;
+    else if (lastMoved_) stuckFor_ += dt;
     lastMoved_ = i.move != vp::Vec2(0, 0);
     lastAt_ = v.at;
     lastTime_ = v.time;
