@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/controller/follow_camera.h"
 #include "platform/controller/movement_joystick.h"
 #include "platform/engine/behaviour.h"
 #include "platform/engine/handle.h"
@@ -27,12 +28,19 @@ public:
     // The key that works this control as well ("J"; empty for none): pressing it during the lesson
     // ends the lesson as a press of the control does.
     std::string shortcut;
+    // The lesson of the movement stick itself: the stick keeps working, and pushing it ends the lesson.
+    bool endsOnStick = false;
+    // The lesson of looking around: turning the scene's follow camera by lookTurn degrees ends it.
+    bool endsOnLook = false;
+    float lookTurn = 10;
+    // The lesson played when this one ends (the next step of the tutorial; none for the last).
+    vp::Ref<TutorialButton> nextLesson;
 
     // Plays the lesson when runAutoOnEnable.
     void onEnable() override;
     // Ends a lesson that is playing (whatever runAutoOnEnable says).
     void onDisable() override;
-    // Ends the lesson when the control's key is pressed.
+    // Ends the lesson when the control's key is pressed, the stick pushed or the camera turned.
     void update() override;
     // Starts the lesson of this control.
     void PlayTutorial();
@@ -43,8 +51,11 @@ public:
 
 private:
     bool isOwn(const vp::Button* b) const;
+    void restoreControls();
     bool wasComboActive = false;
     bool playing_ = false;
+    float lookFrom_[2] = {0, 0};
+    vp::Ref<vp::FollowCamera> camera_;
 };
 
 }  // namespace vorthane
