@@ -32,11 +32,15 @@ void TutorialButton::onDisable() {
 
 void TutorialButton::update() {
     if (!playing_) return;
-    if (endsOnStick)
-        if (vp::MovementJoystick* stick = joyStick.get(); stick && stick->value() != vp::Vec2(0, 0)) {
+    if (endsOnStick) {
+        // The on-screen stick, or what walks the prisoner without it: the keys and a controller's stick.
+        const vp::MovementJoystick* stick = joyStick.get();
+        const vp::Input& in = vp::input();
+        if ((stick && stick->value() != vp::Vec2(0, 0)) || in.getAxisRaw("Horizontal") != 0 || in.getAxisRaw("Vertical") != 0) {
             DisableTutorial();
             return;
         }
+    }
     if (vp::FollowCamera* camera = camera_.get(); camera && endsOnLook)
         if (std::abs(camera->yaw - lookFrom_[0]) + std::abs(camera->pitch - lookFrom_[1]) >= lookTurn) {
             DisableTutorial();

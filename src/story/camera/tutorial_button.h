@@ -28,7 +28,8 @@ public:
     // The key that works this control as well ("J"; empty for none): pressing it during the lesson
     // ends the lesson as a press of the control does.
     std::string shortcut;
-    // The lesson of the movement stick itself: the stick keeps working, and pushing it ends the lesson.
+    // The lesson of the movement stick itself: the stick keeps working, and walking (the stick, the
+    // movement keys or a controller's stick) ends the lesson.
     bool endsOnStick = false;
     // The lesson of looking around: turning the scene's follow camera by lookTurn degrees ends it.
     bool endsOnLook = false;
