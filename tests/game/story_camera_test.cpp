@@ -255,6 +255,13 @@ TEST_F(StoryCameraTest, ALessonEndsWithTheControlsKeyAndAutoLessonsFollowTheirOb
     line("key up J");
     EXPECT_FALSE(lesson->playing());
     EXPECT_TRUE(stick->acceptInput);
+    // The controller's button for the same control ends it as well.
+    lesson->padShortcut = "JoystickButton2";
+    lesson->PlayTutorial();
+    line("key down JoystickButton2");
+    run(0.05);
+    line("key up JoystickButton2");
+    EXPECT_FALSE(lesson->playing());
 
     lesson->runAutoOnEnable = true;
     o->setActive(false);

@@ -46,14 +46,19 @@ void TutorialButton::update() {
             DisableTutorial();
             return;
         }
-    if (shortcut.empty()) return;
-    const std::optional<vp::Key> key = vp::keyFromName(shortcut);
-    if (!key) {
-        vp::log::error("TutorialButton: no key named \"" + shortcut + "\", the lesson waits for the control");
-        shortcut.clear();
-        return;
+    for (std::string* name : {&shortcut, &padShortcut}) {
+        if (name->empty()) continue;
+        const std::optional<vp::Key> key = vp::keyFromName(*name);
+        if (!key) {
+            vp::log::error("TutorialButton: no key named \"" + *name + "\", the lesson waits for the control");
+            name->clear();
+            continue;
+        }
+        if (vp::input().getKeyDown(*key)) {
+            DisableTutorial();
+            return;
+        }
     }
-    if (vp::input().getKeyDown(*key)) DisableTutorial();
 }
 
 bool TutorialButton::isOwn(const vp::Button* b) const { return b && b->object() == object(); }
@@ -115,6 +120,7 @@ VP_REGISTER(TutorialButton) {
         .VP_FIELD(disableAllOtherControls)
         .VP_FIELD(controllButtons)
         .VP_FIELD(shortcut)
+        .VP_FIELD(padShortcut)
         .VP_FIELD(endsOnStick)
         .VP_FIELD(endsOnLook)
         .VP_FIELD(lookTurn)

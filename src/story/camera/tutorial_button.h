@@ -28,6 +28,8 @@ public:
     // The key that works this control as well ("J"; empty for none): pressing it during the lesson
     // ends the lesson as a press of the control does.
     std::string shortcut;
+    // The controller button that works this control ("JoystickButton2"; empty for none), likewise.
+    std::string padShortcut;
     // The lesson of the movement stick itself: the stick keeps working, and walking (the stick, the
     // movement keys or a controller's stick) ends the lesson.
     bool endsOnStick = false;
