@@ -57,6 +57,12 @@ TEST(AutoplayBrain, OneViewDecides) {
          AutoplayAction::Punch, false},
         {"a prop behind: leave it, walk on", with(at(0, 0), [](auto& v) { v.breakables = {vp::Vec2(-3, 0)}; }), "walk on",
          {1, 0}, AutoplayAction::None, false},
+        {"hurt, a medkit near by: walk onto it", with(at(0, 0), [](auto& v) { v.health = 0.4f; v.medkits = {vp::Vec2(-3, 0.5f)}; v.foes = {foe(2, 0)}; }),
+         "heal", {-1, 1}, AutoplayAction::None, false},
+        {"hale, a medkit near by: fight on", with(at(0, 0), [](auto& v) { v.health = 0.9f; v.medkits = {vp::Vec2(-3, 0)}; v.foes = {foe(2, 0)}; }),
+         "approach", {1, 0}, AutoplayAction::None, false},
+        {"hurt, the medkit too far: fight on", with(at(0, 0), [](auto& v) { v.health = 0.2f; v.medkits = {vp::Vec2(-12, 0)}; v.foes = {foe(2, 0)}; }),
+         "approach", {1, 0}, AutoplayAction::None, false},
         {"the nearer of two foes", with(at(0, 0), [](auto& v) { v.foes = {foe(6, 0), foe(-3, 0)}; }), "approach", {-1, 0},
          AutoplayAction::None, false},
     };

@@ -74,6 +74,16 @@ AutoplayIntent AutoplayBrain::choose(const AutoplayView& v) {
         return i;
     }
 
+    if (v.health <= tuning.healAt) {
+        float medkitCost = 0;
+        if (const vp::Vec2* medkit = nearest(v.medkits, v.at, medkitCost); medkit && medkitCost <= tuning.medkitDetour) {
+            AutoplayIntent i = walkTo(v, *medkit, "heal");
+            // Standing on it already: a step further in, the pickup takes a body within its reach.
+            if (i.move == vp::Vec2(0, 0)) i.move.x = v.facing != 0 ? static_cast<float>(v.facing) : 1.0f;
+            return i;
+        }
+    }
+
     float weaponCost = 0;
     const vp::Vec2* weapon = nearest(v.weapons, v.at, weaponCost);
     const bool weaponNear = weapon && weaponCost <= tuning.weaponDetour;
@@ -156,6 +166,8 @@ VP_REGISTER(AutoplayTuning) {
         .VP_FIELD(restGap)
         .VP_FIELD(weaponDetour)
         .VP_FIELD(breakableReach)
+        .VP_FIELD(healAt)
+        .VP_FIELD(medkitDetour)
         .VP_FIELD(deadZone)
         .VP_FIELD(hitDepth)
         .VP_FIELD(stuckTime)

@@ -6,6 +6,7 @@
 //   2. a foe close by winds up an attack: hold Defend for defendHold seconds, then strike back for
 //      counterTime seconds before guarding again;
 //   3. a pickup is within reach: Punch (that picks it up);
+//   3a. hurt (health at or below healAt) with a medkit within medkitDetour: walk onto it;
 //   4. a foe stands: a weapon lying nearer than the foe and within weaponDetour is fetched first;
 //      else walk to the foe's side (strikeAlong from it, at its depth), turn to it, and strike in
 //      combos (Punch, Punch, Punch, Kick); held off that spot (a rail, a crowd) for stuckTime, it
@@ -39,6 +40,8 @@ struct AutoplayView {
     bool canAct = true;                 // standing free (idle, walking, running, landed, defending)
     bool dead = false;
     bool itemInRange = false;           // a pickup is within reach
+    float health = 1;                   // the prisoner's hit points as a share of the most
+    std::vector<vp::Vec2> medkits;      // health pickups lying about
     std::vector<AutoplayFoe> foes;      // the living enemies on the stage
     std::vector<vp::Vec2> weapons;      // weapons lying about worth fetching
     std::vector<vp::Vec2> breakables;   // props that break when struck
@@ -67,6 +70,8 @@ struct AutoplayTuning {
     float restGap = 0.35f;         // after the kick
     float weaponDetour = 5.0f;     // how far it goes for a weapon
     float breakableReach = 6.0f;   // how far ahead it goes for a prop
+    float healAt = 0.5f;           // at this share of health or less it goes for a medkit
+    float medkitDetour = 8.0f;     // how far it goes for one
     float deadZone = 0.12f;        // offsets smaller than this are reached
     float hitDepth = 0.9f;         // the depth a blow reaches, used once held off the spot
     float stuckTime = 0.5f;        // pushing this long without moving counts as held off

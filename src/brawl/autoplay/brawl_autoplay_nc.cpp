@@ -9,6 +9,8 @@
 #include "brawl/input/ui_button_nc.h"
 #include "brawl/player/player_combat_nc.h"
 #include "brawl/player/player_movement_nc.h"
+#include "brawl/units/health_pickup_nc.h"
+#include "brawl/units/nc_health_system.h"
 #include "brawl/units/unit_state_nc.h"
 #include "brawl/units/weapon_pickup_nc.h"
 #include "platform/engine/engine.h"
@@ -110,7 +112,14 @@ AutoplayView BrawlAutoplayNC::look() {
         weaponsLookedAt_ = now;
         weapons_.clear();
         for (WeaponPickupNC* w : vp::engine().findObjectsOfType<WeaponPickupNC>()) weapons_.emplace_back(w->object());
+        medkits_.clear();
+        for (HealthPickupNC* h : vp::engine().findObjectsOfType<HealthPickupNC>()) medkits_.emplace_back(h->object());
     }
+    if (auto* health = combat->object()->getComponent<NCHealthSystem>(); health && health->MaxHp > 0)
+        v.health = static_cast<float>(health->CurrentHp) / static_cast<float>(health->MaxHp);
+    for (const auto& m : medkits_)
+        if (vp::SceneObject* o = m.get(); o && !o->destroyed() && o->activeInHierarchy())
+            v.medkits.push_back(strip(o->transform().position()));
     for (const auto& w : weapons_)
         if (vp::SceneObject* o = w.get(); o && !o->destroyed() && o->activeInHierarchy() && !givenUp(o))
             v.weapons.push_back(strip(o->transform().position()));

@@ -1,5 +1,5 @@
 // BrawlAutoplayNC: the beat 'em up's autoplay player. Every frame it looks at the stage (the
-// prisoner, the enemy manager's registry, weapons lying about, breakable props near by), lets
+// prisoner, the enemy manager's registry, weapons and medkits lying about, breakable props near by), lets
 // AutoplayBrain decide, and plays the decision through the device the scene's NCInputManager
 // reads, as a person would: keys on the keyboard, buttons and the stick on a joypad, touches on
 // the on-screen buttons and the movement stick on a touch screen. It reaches no game state
@@ -65,6 +65,7 @@ private:
     NCINPUTTYPE device_ = NCINPUTTYPE::KEYBOARD;
     Held held_;
     std::vector<vp::Ref<vp::SceneObject>> weapons_;
+    std::vector<vp::Ref<vp::SceneObject>> medkits_;
     std::vector<vp::Vec3> breakables_;
     double weaponsLookedAt_ = -1000;
     double breakablesLookedAt_ = -1000;
