@@ -66,6 +66,10 @@ bool TutorialButton::isOwn(const vp::Button* b) const { return b && b->object() 
 void TutorialButton::PlayTutorial() {
     if (playing_) return;
     playing_ = true;
+    // A lesson that takes the whole HUD ends the ones still waiting: one hint on the screen at a time.
+    if (disableAllOtherControls)
+        for (TutorialButton* other : vp::engine().findObjectsOfType<TutorialButton>())
+            if (other != this && other->playing_ && !other->disableAllOtherControls) other->DisableTutorial();
     if (transform().childCount() > 0) transform().child(0)->object()->setActive(true);
     if (vp::MovementJoystick* stick = joyStick.get(); stick && !endsOnStick) stick->setAcceptInput(false);
     if (endsOnLook && !camera_) {

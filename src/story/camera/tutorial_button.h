@@ -45,7 +45,7 @@ public:
     void onDisable() override;
     // Ends the lesson when the control's key is pressed, the stick pushed or the camera turned.
     void update() override;
-    // Starts the lesson of this control.
+    // Starts the lesson of this control (one that blocks the others ends the lessons still waiting).
     void PlayTutorial();
     // Ends it (nothing when it is not playing, so a control's every use may call it).
     void DisableTutorial();
