@@ -117,6 +117,29 @@ TEST(AutoplayBrain, GuardsThenCounters) {
     EXPECT_TRUE(brain.decide(v).defend) << "a threat after the counter raises the guard again";
 }
 
+// Walking on into something that does not move: after a second it steps round, one side and then
+// the other; moving again, it walks straight on.
+TEST(AutoplayBrain, StepsRoundWhatStopsItsWalk) {
+    AutoplayBrain brain;
+    AutoplayView v = at(0, 0);
+    std::vector<float> depths;
+    for (float t = 0; t < 3.2f; t += 1.0f / 60) {
+        v.time = t;
+        const AutoplayIntent i = brain.decide(v);
+        EXPECT_EQ(i.move.x, 1);
+        depths.push_back(i.move.y);
+    }
+    EXPECT_EQ(depths[30], 0) << "half a second in it still pushes straight";
+    EXPECT_EQ(depths[90], 1) << "one side";
+    EXPECT_EQ(depths[150], -1) << "then the other";
+    v.at.x = 0.5f;
+    v.time = 3.3f;
+    brain.decide(v);
+    v.at.x = 0.6f;
+    v.time = 3.32f;
+    EXPECT_EQ(brain.decide(v).move, vp::Vec2(1, 0));
+}
+
 // Held off its spot (a rail between them), it strikes from as deep as a blow reaches.
 TEST(AutoplayBrain, HeldOffItsSpotStrikesFromDeeper) {
     AutoplayBrain brain;

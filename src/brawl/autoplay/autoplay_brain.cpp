@@ -39,6 +39,12 @@ void AutoplayBrain::reset() {
 AutoplayIntent AutoplayBrain::decide(const AutoplayView& v) {
     if (v.dead) return {.why = "dead"};
     AutoplayIntent i = choose(v);
+    // Walking into something that does not break (a crate, a pillar): step round it in depth,
+    // one side then the other.
+    if (i.move.x != 0 && stuckFor_ >= tuning.sidestepAfter && i.why != "turn") {
+        const int turn = static_cast<int>((stuckFor_ - tuning.sidestepAfter) / tuning.sidestepAfter);
+        i.move.y = turn % 2 == 0 ? 1.0f : -1.0f;
+    }
     // How long the stick has been pushed without getting anywhere; kept while it strikes from
     // there, forgotten once the prisoner gets moving.
     const float dt = v.time - lastTime_;
@@ -171,7 +177,8 @@ VP_REGISTER(AutoplayTuning) {
         .VP_FIELD(deadZone)
         .VP_FIELD(hitDepth)
         .VP_FIELD(stuckTime)
-        .VP_FIELD(stuckStep);
+        .VP_FIELD(stuckStep)
+        .VP_FIELD(sidestepAfter);
 }
 
 }  // namespace vorthane

@@ -14,6 +14,8 @@
 //   5. no foe: a weapon within weaponDetour is fetched, else a breakable prop ahead within
 //      breakableReach is struck as a foe would be;
 //   6. otherwise walk on, to the right.
+// Walking along the strip without getting anywhere for sidestepAfter, it steps round in depth,
+// one side and then the other.
 #pragma once
 
 #include <string>
@@ -76,6 +78,7 @@ struct AutoplayTuning {
     float hitDepth = 0.9f;         // the depth a blow reaches, used once held off the spot
     float stuckTime = 0.5f;        // pushing this long without moving counts as held off
     float stuckStep = 0.005f;      // less than this per sixtieth of a second is not moving
+    float sidestepAfter = 1.0f;    // walking this long without moving, it steps round in depth
 };
 
 class AutoplayBrain {
