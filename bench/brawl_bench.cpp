@@ -68,7 +68,8 @@ void fightFrames(benchmark::State& state) {
 }
 
 
-// The test stage with `enemies` fighters as the eight-enemy scene places them, the autoplay player
+// The test stage with `enemies` fighters (its wave of three, then up to five more on both sides of
+// the prisoner), the autoplay player
 // on, played until the registry is empty (or two minutes of game time). Counters: the game
 // seconds a clear takes, and game seconds played per real second (the multiple of real time).
 void autoplayClears(benchmark::State& state) {
