@@ -1,15 +1,21 @@
 // One headless frame of the beat 'em up test stage while the prisoner fights: 8 enemies (the
-// goal: at most 0.5 ms), and 30 to show how it grows.
+// goal: at most 0.5 ms), and 30 to show how it grows. And the autoplay player clearing the test
+// stage (3 enemies) and the eight-enemy fight, as a multiple of real time (the goal: at least 200x).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
+#include "brawl/autoplay/brawl_autoplay_nc.h"
 #include "brawl/enemy/enemy_ai_nc.h"
 #include "brawl/enemy/enemy_manager_nc.h"
 #include "brawl/input/nc_input_manager.h"
+#include "brawl/player/player_combat_nc.h"
 #include "brawl/units/nc_health_system.h"
 #include "platform/animation/animation_system.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time_effects.h"
+#include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/resources.h"
 
@@ -61,6 +67,75 @@ void fightFrames(benchmark::State& state) {
     vp::engine().reset();
 }
 
+
+// The test stage with `enemies` fighters (its wave of three, then up to five more on both sides of
+// the prisoner), the autoplay player
+// on, played until the registry is empty (or two minutes of game time). Counters: the game
+// seconds a clear takes, and game seconds played per real second (the multiple of real time).
+void autoplayClears(benchmark::State& state) {
+    const int enemies = static_cast<int>(state.range(0));
+    double gameSeconds = 0, realSeconds = 0, kept = 0;
+    int cleared = 0, runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        vp::engine().reset();
+        vp::resources().clear();
+        vp::timeEffects().reset();
+        vp::engine().setTimeScale(1);
+        vorthane::EnemyManagerNC::reset();
+        vp::random::seed(7 + runs);
+        vp::Physics::resetSettings();
+        vp::installPhysics();
+        vp::installAnimation();
+        vp::input().reset();
+        vp::engine().removeSystem("bench.input");
+        vp::engine().addSystem(vp::Phase::Input, "bench.input",
+                               [] { vp::input().beginFrame(static_cast<float>(vp::engine().time().unscaledDeltaTime)); });
+        vp::resources().setContentDir(VORTHANE_CONTENT_DIR);
+        vp::SceneObject* stage = vp::resources().loadTemplate("BrawlTestStage");
+        if (!stage) {
+            state.SkipWithError("the test stage did not load");
+            return;
+        }
+        vp::engine().instantiate(*stage);
+        const struct { const char* kind; float x, z, yaw; } more[] = {
+            {"BrawlRusher", 4, -1, 270}, {"BrawlBlocker", -5, -0.5f, 90}, {"BrawlThrower", 6, 0, 270},
+            {"BrawlRusher", -3, 1, 90},  {"BrawlBlocker", 8, 0.5f, 270},
+        };
+        for (int i = 3; i < enemies && i - 3 < 5; ++i) {
+            const auto& m = more[i - 3];
+            if (vp::SceneObject* t = vp::resources().loadTemplate(m.kind))
+                vp::engine().instantiate(*t, vp::Vec3(m.x, 0, m.z), vp::eulerToQuat(vp::Vec3(0, m.yaw, 0)));
+        }
+        for (int i = 0; i < 20; ++i) vp::engine().frame(kFrame);
+        vp::engine().createObject("Autoplay")->addComponent<vorthane::BrawlAutoplayNC>();
+        const double start = vp::engine().time().time;
+        auto* combat = vp::engine().findObjectOfType<vorthane::PlayerCombatNC>();
+        auto* prisoner = combat ? combat->object()->getComponent<vorthane::NCHealthSystem>() : nullptr;
+        state.ResumeTiming();
+        const auto wallStart = std::chrono::steady_clock::now();
+        int frames = 0;
+        while (!vorthane::EnemyManagerNC::enemyList.empty() && frames < 120 * 60) {
+            vp::engine().frame(kFrame);
+            ++frames;
+        }
+        realSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        gameSeconds += vp::engine().time().time - start;
+        ++runs;
+        if (vorthane::EnemyManagerNC::enemyList.empty() && prisoner && prisoner->CurrentHp > 0) {
+            ++cleared;
+            kept += prisoner->CurrentHp;
+        }
+    }
+    state.counters["clear_s"] = runs ? gameSeconds / runs : 0;
+    state.counters["x_realtime"] = realSeconds > 0 ? gameSeconds / realSeconds : 0;
+    state.counters["cleared"] = runs ? static_cast<double>(cleared) / runs : 0;
+    state.counters["hp_kept"] = cleared ? kept / cleared : 0;
+    vp::engine().removeSystem("bench.input");
+    vp::engine().reset();
+}
+
 }  // namespace
 
 BENCHMARK(fightFrames)->Name("BM_BrawlFightFrame")->Arg(8)->Arg(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(autoplayClears)->Name("BM_AutoplayClearsStage")->Arg(3)->Arg(8)->Unit(benchmark::kMillisecond);

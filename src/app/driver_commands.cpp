@@ -296,7 +296,7 @@ Answer key(Driver& d, const Args& a) {
 
 Answer axis(Driver& d, const Args& a) {
     static const char* kAxes[] = {"Horizontal", "Vertical", "Mouse X", "Mouse Y", "Mouse ScrollWheel",
-                                  "Joypad Left-Right", "Joypad Up-Down"};
+                                  "Joypad Left-Right", "Joypad Up-Down", "Joypad Look X", "Joypad Look Y"};
     if (a.size() != 2) return usage("axis NAME VALUE");
     std::string name = script::unquote(a[0]);
     bool known = false;

@@ -1,5 +1,6 @@
 #include "shell/disable_current_scene_script.h"
 
+#include "platform/prefs/prefs.h"
 #include "platform/reflect/registry.h"
 
 namespace vorthane {
@@ -15,6 +16,7 @@ void DisableCurrentSceneScript::onEnable() {
         if (vp::SceneObject* obj = o.get()) obj->setActive(false);
     for (const auto& o : ObjectsToEnable)
         if (vp::SceneObject* obj = o.get()) obj->setActive(true);
+    if (!playedKey.empty()) vp::prefs().setInt(playedKey, 1);
 }
 
 void DisableCurrentSceneScript::AllObjectsDisable() {
@@ -27,6 +29,7 @@ VP_REGISTER(DisableCurrentSceneScript) {
         .VP_SINGLETON(Instance)
         .VP_FIELD(Cutscenes)
         .VP_FIELD(ObjectsToEnable)
+        .VP_FIELD(playedKey)
         .VP_METHOD(AllObjectsDisable);
 }
 

@@ -2,6 +2,7 @@
 // cut-scene objects off and the gameplay objects on.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/engine/behaviour.h"
@@ -19,10 +20,12 @@ public:
     std::vector<vp::Ref<vp::SceneObject>> Cutscenes;
     // Switched on at the hand-over.
     std::vector<vp::Ref<vp::SceneObject>> ObjectsToEnable;
+    // The store's int set to 1 at the hand-over, so the cut-scene is known as seen ("" for none).
+    std::string playedKey;
 
     // Registers as Instance.
     void awake() override;
-    // Cut-scene off, gameplay on.
+    // Cut-scene off, gameplay on, the cut-scene marked as seen.
     void onEnable() override;
     // Frees the slot.
     void onDestroy() override;

@@ -50,6 +50,7 @@ inline constexpr std::string_view kAdImageLoadSequence = "adImageLoadSequence"; 
 inline constexpr std::string_view kDailyCounter = "DailyCounter";                // int 0..6, absent at first
 inline constexpr std::string_view kWeeklyUpdate = "weeklyUpdate";                // int, day of month
 inline constexpr std::string_view kFirstTimeCutScenePlayed = "FirstTimeCutScenePlayed";  // int, never written
+inline constexpr std::string_view kOpeningCutScenePlayed = "OpeningCutScenePlayed";  // int, 1 once the story's opening handed over to play
 
 // "Car" + n + "Status": 1 once vehicle n is bought.
 inline std::string carStatus(int n) { return "Car" + std::to_string(n) + "Status"; }

@@ -255,6 +255,13 @@ TEST_F(StoryCameraTest, ALessonEndsWithTheControlsKeyAndAutoLessonsFollowTheirOb
     line("key up J");
     EXPECT_FALSE(lesson->playing());
     EXPECT_TRUE(stick->acceptInput);
+    // The controller's button for the same control ends it as well.
+    lesson->padShortcut = "JoystickButton2";
+    lesson->PlayTutorial();
+    line("key down JoystickButton2");
+    run(0.05);
+    line("key up JoystickButton2");
+    EXPECT_FALSE(lesson->playing());
 
     lesson->runAutoOnEnable = true;
     o->setActive(false);
@@ -263,6 +270,54 @@ TEST_F(StoryCameraTest, ALessonEndsWithTheControlsKeyAndAutoLessonsFollowTheirOb
     o->setActive(false);
     EXPECT_FALSE(lesson->playing());
     EXPECT_TRUE(stick->acceptInput) << "a lesson that goes away gives the stick back";
+}
+
+// Lessons in a row: the next one's blocking is not undone by the end of the one before, and the
+// stick's own lesson leaves the stick working.
+TEST_F(StoryCameraTest, ALessonHandsOnToTheNextWhichKeepsItsOwnBlocking) {
+    vp::MovementJoystick* stick = joystick();
+    ASSERT_NE(stick, nullptr);
+    std::vector<vp::Button*> controls;
+    for (const char* n : {"Combo", "Attack"}) {
+        vp::SceneObject* o = vp::engine().createObject(n);
+        o->addComponent<vp::Image>();
+        controls.push_back(o->addComponent<vp::Button>());
+    }
+    vp::SceneObject* moveObject = vp::engine().createObject("MoveLesson");
+    auto* move = moveObject->addComponent<TutorialButton>();
+    move->joyStick = stick;
+    move->endsOnStick = true;
+    auto* attack = controls[1]->object()->addComponent<TutorialButton>();
+    attack->joyStick = stick;
+    attack->disableAllOtherControls = true;
+    for (vp::Button* b : controls) attack->controllButtons.emplace_back(b);
+    auto* combo = controls[0]->object()->addComponent<TutorialButton>();
+    combo->joyStick = stick;
+    combo->disableAllOtherControls = true;
+    for (vp::Button* b : controls) combo->controllButtons.emplace_back(b);
+    move->nextLesson = attack;
+    attack->nextLesson = combo;
+
+    move->PlayTutorial();
+    EXPECT_TRUE(stick->acceptInput) << "the stick's own lesson keeps it working";
+    run(0.2);
+    EXPECT_TRUE(move->playing()) << "it waits for the stick";
+    line("stick 0 1");
+    run(0.05);
+    line("stick 0 0");
+    EXPECT_FALSE(move->playing());
+    EXPECT_TRUE(attack->playing());
+    EXPECT_FALSE(stick->acceptInput);
+    EXPECT_FALSE(controls[0]->object()->activeSelf()) << "the attack lesson hides the combo";
+
+    attack->DisableTutorial();
+    EXPECT_TRUE(combo->playing());
+    EXPECT_TRUE(controls[0]->object()->activeSelf()) << "the combo is back for its own lesson";
+    EXPECT_FALSE(controls[1]->object()->getComponent<vp::Image>()->raycastTarget) << "and attack is blocked by it";
+    EXPECT_FALSE(stick->acceptInput);
+    combo->DisableTutorial();
+    EXPECT_TRUE(stick->acceptInput);
+    EXPECT_TRUE(controls[1]->object()->getComponent<vp::Image>()->raycastTarget);
 }
 
 TEST_F(StoryCameraTest, TheHighlightBlinksEveryQuarterSecondWhileShown) {

@@ -150,7 +150,8 @@ TEST_F(StoryHudTest, ActionButtonsCallThePrisonerAndTheHudManager) {
     };
     const std::vector<std::pair<const char*, std::vector<Call>>> kActions = {
         {"HudPanel/AttackButton", {{"ThirdPersonPlayer", "attack"}, {"TutorialButton", "DisableTutorial"}}},
-        {"HudPanel/ComboButton", {{"ThirdPersonPlayer", "comboAttack"}, {"UIManager", "comboButtonPressed"}}},
+        {"HudPanel/ComboButton",
+         {{"ThirdPersonPlayer", "comboAttack"}, {"UIManager", "comboButtonPressed"}, {"TutorialButton", "DisableTutorial"}}},
         {"HudPanel/NightVisionButton", {{"UIManager", "activatingNightVision"}}},
     };
     for (const auto& [path, calls] : kActions) {

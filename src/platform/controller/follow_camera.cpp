@@ -59,6 +59,16 @@ void FollowCamera::readDrag() {
     if (!in.mouseButton(0)) dragPointer_ = -2;
 }
 
+void FollowCamera::readStick() {
+    if (stickYawSpeed == 0.0f && stickPitchSpeed == 0.0f) return;
+    const Input& in = input();
+    const float dt = static_cast<float>(engine().time().deltaTime);
+    const Vec2 tilt(in.getAxis("Joypad Look X"), in.getAxis("Joypad Look Y"));
+    if (tilt == Vec2(0.0f)) return;
+    yaw += tilt.x * stickYawSpeed * dt;
+    if (stickPitchSpeed != 0.0f) pitch = std::clamp(pitch - tilt.y * stickPitchSpeed * dt, minPitch, std::max(minPitch, maxPitch));
+}
+
 void FollowCamera::turnBy(Vec2 pixels) {
     const Input& in = input();
     yaw += pixels.x * (yawPerScreenWidth > 0.0f ? yawPerScreenWidth / static_cast<float>(std::max(in.screenWidth(), 1)) : dragSpeed);
@@ -97,6 +107,7 @@ void FollowCamera::lateUpdate() {
     SceneObject* t = findTarget();
     if (!t) return;
     readDrag();
+    readStick();
     Vec3 now = t->transform().position();
     if (!hasPivot_ || glm::length(now - lastTarget_) > snapDistance) {
         snap();
@@ -120,6 +131,8 @@ VP_REGISTER(FollowCamera) {
         .VP_FIELD(dragSpeed)
         .VP_FIELD(yawPerScreenWidth)
         .VP_FIELD(pitchPerScreenHeight)
+        .VP_FIELD(stickYawSpeed)
+        .VP_FIELD(stickPitchSpeed)
         .VP_FIELD(minPitch)
         .VP_FIELD(maxPitch)
         .VP_FIELD(followSharpness)

@@ -1,6 +1,7 @@
 // FollowCamera: the main camera behind the player. It looks down at `pitch` degrees from
 // `distance` behind a point `height` above the target's feet; its yaw is dragged by a pointer
-// (a touch, or the mouse without touches) that pressed off the UI.
+// (a touch, or the mouse without touches) that pressed off the UI, or turned by a controller's
+// right stick.
 // It keeps out of walls with a sphere cast and snaps behind the target when the target jumps more
 // than `snapDistance` in a frame.
 #pragma once
@@ -36,6 +37,11 @@ public:
     float pitchPerScreenHeight = 0.0f;
     float minPitch = -10.0f;
     float maxPitch = 60.0f;
+    // Degrees per second of yaw and of pitch at a full tilt of a controller's right stick
+    // ("Joypad Look X" / "Joypad Look Y"; up looks up, pitch kept within minPitch..maxPitch);
+    // 0 leaves the stick out. It turns alongside a drag.
+    float stickYawSpeed = 0.0f;
+    float stickPitchSpeed = 0.0f;
     // How fast the look-at point catches up with the target (1/s; higher is stiffer).
     float followSharpness = 12.0f;
     // Radius of the sphere kept clear of walls, and the nearest the camera comes to the point.
@@ -59,6 +65,7 @@ public:
 private:
     SceneObject* findTarget();
     void readDrag();
+    void readStick();
     void turnBy(Vec2 pixels);
     void place(Vec3 pivot);
     float clearDistance(Vec3 pivot, Vec3 back, float want) const;

@@ -8,11 +8,11 @@
 namespace vp {
 namespace {
 
-enum Axis : int { Horizontal, Vertical, MouseX, MouseY, ScrollWheel, JoypadX, JoypadY };
+enum Axis : int { Horizontal, Vertical, MouseX, MouseY, ScrollWheel, JoypadX, JoypadY, LookX, LookY };
 
-constexpr std::array<std::string_view, 7> kAxisNames = {
+constexpr std::array<std::string_view, 9> kAxisNames = {
     "Horizontal", "Vertical", "Mouse X", "Mouse Y", "Mouse ScrollWheel", "Joypad Left-Right",
-    "Joypad Up-Down"};
+    "Joypad Up-Down", "Joypad Look X", "Joypad Look Y"};
 
 // A burst of edges larger than this between two frames drops its oldest press-release pairs;
 // nobody types that fast, but a runaway feeder must not grow the queue without end.
@@ -117,7 +117,8 @@ void Input::setRawAxis(std::string_view name, float value) {
         log::error("input: axis \"" + std::string(name) + "\" refused a value that is not a number");
         return;
     }
-    bool unit = *axis == Horizontal || *axis == Vertical || *axis == JoypadX || *axis == JoypadY;
+    bool unit = *axis == Horizontal || *axis == Vertical || *axis == JoypadX || *axis == JoypadY || *axis == LookX ||
+                *axis == LookY;
     rawAxisPending_[*axis] = unit ? std::clamp(value, -1.0f, 1.0f) : value;
 }
 
@@ -148,7 +149,7 @@ float Input::axisValue(int axis, bool raw) const {
         case MouseX: return mouseDelta_.x * kMouseSensitivity;
         case MouseY: return mouseDelta_.y * kMouseSensitivity;
         case ScrollWheel: return scroll_ * kMouseSensitivity;
-        default: return 0.0f;  // the Joypad axes are their raw value, handled above
+        default: return 0.0f;  // the Joypad axes (both sticks) are their raw value, handled above
     }
 }
 

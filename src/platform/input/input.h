@@ -17,7 +17,9 @@
 // Named axes: "Horizontal", "Vertical" (A/D and the left/right arrows, W/S and the up/down
 // arrows, smoothed at 3 units/s; or the controller stick), "Mouse X", "Mouse Y" (pointer movement
 // this frame x 0.1), "Mouse ScrollWheel" (wheel notches this frame x 0.1), "Joypad Left-Right",
-// "Joypad Up-Down" (the controller stick, +right/+up). A raw value set on any of them
+// "Joypad Up-Down" (the controller's left stick, +right/+up), "Joypad Look X", "Joypad Look Y"
+// (its right stick, +right/+up, -1..1, for looking around; nothing but a controller or the
+// driver's `axis` feeds them, and a controller that goes away sets both to 0). A raw value set on any of them
 // (setRawAxis, the driver's `axis NAME VALUE`) holds until changed and, while it is not 0, is
 // the axis's value whatever the keys say.
 //
@@ -149,7 +151,7 @@ public:
     int screenHeight() const { return screenHeight_; }
 
 private:
-    static constexpr int kAxisCount = 7;
+    static constexpr int kAxisCount = 9;
 
     struct KeyState {
         bool held = false;          // latched

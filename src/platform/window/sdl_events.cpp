@@ -75,12 +75,18 @@ void SdlEventFeeder::feed(const SDL_Event& e) {
         case SDL_CONTROLLERDEVICEREMOVED:
             in.setRawAxis("Joypad Left-Right", 0);
             in.setRawAxis("Joypad Up-Down", 0);
+            in.setRawAxis("Joypad Look X", 0);
+            in.setRawAxis("Joypad Look Y", 0);
             break;
         case SDL_CONTROLLERAXISMOTION:
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
                 in.setRawAxis("Joypad Left-Right", stickValue(e.caxis.value, false));
             else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
                 in.setRawAxis("Joypad Up-Down", stickValue(e.caxis.value, true));
+            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTX)
+                in.setRawAxis("Joypad Look X", stickValue(e.caxis.value, false));
+            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY)
+                in.setRawAxis("Joypad Look Y", stickValue(e.caxis.value, true));
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:

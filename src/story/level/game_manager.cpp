@@ -140,7 +140,10 @@ void GameManager::setDarkMode(bool val) {
 void GameManager::initializeLevel(int val) {
     dummyLevelNum = val;
     LevelDesigning& level = currentLevel();
-    if (level.CutSceneLevelCheck) {
+    // The story's opening plays once: after its hand-over the level starts straight into play.
+    const bool cutSceneSeen = vp::prefs().getInt(keys::kOpeningCutScenePlayed) == 1;
+    if (level.CutSceneLevelCheck && cutSceneSeen) setShown(level.CutSceneLevel, false);
+    if (level.CutSceneLevelCheck && !cutSceneSeen) {
         if (vp::SceneObject* canvas = vp::engine().find("Canvas")) canvas->setActive(false);
         else vp::log::error("GameManager: no Canvas to hide for the cut-scene");
         setShown(level.CutSceneLevel, true);
