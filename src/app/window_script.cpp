@@ -5,20 +5,23 @@
 
 #include "app/driver.h"
 #include "app/script_text.h"
+#include "app/window_front_end.h"
 #include "platform/engine/log.h"
 
 namespace vp {
 
 int runWindowScript(Driver& driver, const std::string& scriptPath, WindowOptions window, std::ostream& out) {
+    const WindowFrontEnd* frontEnd = windowFrontEnd();
+    if (!frontEnd) return 1;
     std::ifstream in(scriptPath);
     if (!in) {
         log::error("cannot read the script " + scriptPath);
         return 2;
     }
-    driver.addCommand("screenshot", [](Driver&, const Driver::Args& args) {
+    driver.addCommand("screenshot", [frontEnd](Driver&, const Driver::Args& args) {
         if (args.size() != 1) return Answer::error("usage: screenshot FILE");
         std::string path = script::unquote(args[0]);
-        if (!requestWindowScreenshot(path)) return Answer::error("no window to take a screenshot of");
+        if (!frontEnd->requestWindowScreenshot(path)) return Answer::error("no window to take a screenshot of");
         return Answer::done();
     });
     int number = 0;
@@ -37,7 +40,7 @@ int runWindowScript(Driver& driver, const std::string& scriptPath, WindowOptions
         done = true;
         return false;
     };
-    int status = runWindow(window);
+    int status = frontEnd->runWindow(window);
     if (!done) out << driver.summary() << '\n' << std::flush;
     if (status != 0) return status;
     return script::exitStatus(driver.errors(), driver.failed());
