@@ -116,6 +116,7 @@ void NavGrid::layout() {
     solid_.assign(n, 0);
     door_.assign(n, 0);
     doorCells_.clear();
+    ++gridVersion_;
 }
 
 bool NavGrid::contains(Vec3 pos) const {
@@ -243,6 +244,7 @@ void NavGrid::refresh() {
 
 void NavGrid::stampDoors() {
     for (int i : doorCells_) door_[static_cast<size_t>(i)] = 0;
+    lastDoorCells_.swap(doorCells_);
     doorCells_.clear();
     std::erase_if(doors_, [](const Ref<Collider>& c) { return !c; });
     for (const auto& d : doors_) {
@@ -250,6 +252,8 @@ void NavGrid::stampDoors() {
         if (!c->live() || c->isTrigger) continue;
         stamp(*c, door_, &doorCells_);
     }
+    // The same doors stamp the same cells in the same order.
+    if (doorCells_ != lastDoorCells_) ++gridVersion_;
 }
 
 int NavGrid::nearestOpen(int cx, int cz, int maxRing) const {
@@ -308,22 +312,32 @@ bool NavGrid::lineClear(Vec3 a, Vec3 b) {
     return lineClearCells(a, b);
 }
 
-std::vector<Vec3> NavGrid::findPath(Vec3 from, Vec3 to) {
-    lastReached_ = false;
-    refresh();
-    if (!built_ || w_ <= 0 || h_ <= 0) return {};
-    stampDoors();
+const NavGrid::CellPath& NavGrid::searchCells(Vec3 from, Vec3 to) {
     int sx, sz, gx, gz;
     cellOf(from, sx, sz);
     cellOf(to, gx, gz);
-    int start = sz * w_ + sx;
+    const int fromCell = sz * w_ + sx, toCell = gz * w_ + gx;
+    // The search is a function of the two cells and the blocked cells alone: guards held at a
+    // locked door ask the same unreachable question every replan, and each such answer costs a
+    // walk over every cell they can reach.
+    for (const CellPath& c : cache_)
+        if (c.version == gridVersion_ && c.from == fromCell && c.to == toCell) return c;
+    CellPath& out = cache_[nextCache_];
+    nextCache_ = (nextCache_ + 1) % cache_.size();
+    out.version = gridVersion_;
+    out.from = fromCell;
+    out.to = toCell;
+    out.cells.clear();
+    out.reached = out.goalReached = false;
+
+    int start = fromCell;
     if (blocked(sx, sz)) {
         // Standing against a wall (inflated cells): leave from the nearest open cell.
         start = nearestOpen(sx, sz, 3);
-        if (start < 0) return {};
+        if (start < 0) return out;
         sx = start % w_, sz = start / w_;
     }
-    int goal = gz * w_ + gx;
+    int goal = toCell;
     bool goalOpen = !blocked(gx, gz);
     if (!goalOpen) {
         int g = nearestOpen(gx, gz, 4);
@@ -347,8 +361,8 @@ std::vector<Vec3> NavGrid::findPath(Vec3 from, Vec3 to) {
         return dx + dz + (kSqrt2 - 2.0f) * std::min(dx, dz);
     };
     using Entry = std::pair<float, int>;
-    std::vector<Entry> open;
-    open.reserve(256);
+    std::vector<Entry>& open = open_;
+    open.clear();
     auto touch = [&](int i) {
         if (stamp_[i] != search_) {
             stamp_[i] = search_;
@@ -396,13 +410,27 @@ std::vector<Vec3> NavGrid::findPath(Vec3 from, Vec3 to) {
         }
     }
 
-    std::vector<int> cells;
+    std::vector<int>& cells = out.cells;
     for (int c = best; c >= 0; c = parent_[c]) {
         cells.push_back(c);
         if (c == start) break;
     }
     std::reverse(cells.begin(), cells.end());
-    lastReached_ = reached && goalOpen && goal == gz * w_ + gx;
+    out.reached = reached;
+    out.goalReached = reached && goalOpen;
+    return out;
+}
+
+std::vector<Vec3> NavGrid::findPath(Vec3 from, Vec3 to) {
+    lastReached_ = false;
+    refresh();
+    if (!built_ || w_ <= 0 || h_ <= 0) return {};
+    stampDoors();
+    const CellPath& found = searchCells(from, to);
+    const std::vector<int>& cells = found.cells;
+    if (cells.empty()) return {};
+    const bool reached = found.reached;
+    lastReached_ = found.goalReached;
 
     std::vector<Vec3> points;
     points.reserve(cells.size());
