@@ -1,6 +1,7 @@
 #include "platform/controller/nav_grid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -360,8 +361,12 @@ const NavGrid::CellPath& NavGrid::searchCells(Vec3 from, Vec3 to) {
         float dx = static_cast<float>(std::abs(x - gx)), dz = static_cast<float>(std::abs(z - gz));
         return dx + dz + (kSqrt2 - 2.0f) * std::min(dx, dz);
     };
-    using Entry = std::pair<float, int>;
-    std::vector<Entry>& open = open_;
+    // Open cells keyed by (f, cell) in one integer: f is never negative, so its bits sort as the
+    // float does, and the order is that of comparing the pair.
+    auto key = [](float f, int cell) {
+        return (static_cast<uint64_t>(std::bit_cast<uint32_t>(f)) << 32) | static_cast<uint32_t>(cell);
+    };
+    std::vector<uint64_t>& open = open_;
     open.clear();
     auto touch = [&](int i) {
         if (stamp_[i] != search_) {
@@ -373,7 +378,7 @@ const NavGrid::CellPath& NavGrid::searchCells(Vec3 from, Vec3 to) {
     };
     touch(start);
     g_[start] = 0.0f;
-    open.emplace_back(heuristic(sx, sz), start);
+    open.push_back(key(heuristic(sx, sz), start));
     int best = start;
     float bestH = heuristic(sx, sz);
     bool reached = false;
@@ -381,7 +386,7 @@ const NavGrid::CellPath& NavGrid::searchCells(Vec3 from, Vec3 to) {
     static const int kDz[8] = {0, 0, 1, -1, 1, -1, 1, -1};
     while (!open.empty()) {
         std::pop_heap(open.begin(), open.end(), std::greater<>());
-        int cur = open.back().second;
+        int cur = static_cast<int>(static_cast<uint32_t>(open.back()));
         open.pop_back();
         if (closed_[cur]) continue;
         closed_[cur] = 1;
@@ -404,7 +409,7 @@ const NavGrid::CellPath& NavGrid::searchCells(Vec3 from, Vec3 to) {
             if (ng < g_[ni]) {
                 g_[ni] = ng;
                 parent_[ni] = cur;
-                open.emplace_back(ng + heuristic(nx, nz), ni);
+                open.push_back(key(ng + heuristic(nx, nz), ni));
                 std::push_heap(open.begin(), open.end(), std::greater<>());
             }
         }

@@ -119,7 +119,7 @@ private:
     std::vector<uint32_t> stamp_;
     std::vector<uint8_t> closed_;
     uint32_t search_ = 0;
-    std::vector<std::pair<float, int>> open_;
+    std::vector<uint64_t> open_;
     // Recent searches: a change of the blocked cells (a rebuild, a door moving) bumps the version.
     uint64_t gridVersion_ = 0;
     std::vector<int> lastDoorCells_;
