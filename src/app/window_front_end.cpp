@@ -25,7 +25,7 @@ const WindowFrontEnd* loadModule() {
     std::string path = ec ? std::string(kModuleName) : (exe.parent_path() / kModuleName).string();
     // RTLD_GLOBAL is not needed: the module reaches the game's code through the executable's
     // exported symbols, and nothing else looks into the module.
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (!module) {
         const char* why = dlerror();
         log::error("cannot load the window front end " + path + ": " + (why ? why : "unknown error"));
