@@ -962,16 +962,36 @@ private:
         if (s.queryInWorld) {
             queries_.removeCollisionObject(&s.query);
             ++queryChanges_;
+            restartIfEmpty();
         }
         s.queryInWorld = false;
     }
     void removeFixed(Collider::State& s) {
-        if (s.fixed && s.fixedInWorld) world_.removeCollisionObject(s.fixed.get());
+        if (s.fixed && s.fixedInWorld) {
+            world_.removeCollisionObject(s.fixed.get());
+            restartIfEmpty();
+        }
         s.fixedInWorld = false;
     }
     void removeBody(Rigidbody::State& s) {
-        if (s.body && s.inWorld) world_.removeRigidBody(s.body.get());
+        if (s.body && s.inWorld) {
+            world_.removeRigidBody(s.body.get());
+            restartIfEmpty();
+        }
         s.inWorld = false;
+    }
+    // An emptied world starts again as a new one. Bullet's broad phase numbers its proxies and
+    // tunes its trees across removals, and that orders the pairs (and so the contacts) of what
+    // comes next: a scene played again after a reset moved differently from the first time.
+    void restartIfEmpty() {
+        if (world_.getNumCollisionObjects() == 0) {
+            broadphase_.resetPool(&dispatcher_);
+            solver_.reset();
+        }
+        if (queries_.getNumCollisionObjects() == 0) {
+            queryBroadphase_.resetPool(&queryDispatcher_);
+            queryBroadphase_.m_deferedcollide = true;  // as set up: resetPool turns it off
+        }
     }
 
     btDefaultCollisionConfiguration config_;
