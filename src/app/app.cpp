@@ -13,6 +13,7 @@
 #include "app/data_folder.h"
 #include "app/driver.h"
 #include "app/script_text.h"
+#include "app/window_front_end.h"
 #include "app/window_script.h"
 #include "platform/animation/animation_system.h"
 #include "platform/physics/physics.h"
@@ -32,7 +33,6 @@
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_manager.h"
-#include "platform/window/window.h"
 
 namespace vp {
 
@@ -280,7 +280,13 @@ int runApp(int argc, char** argv) {
         const char* gl = std::getenv("VORTHANE_GL");
         window.glES = gl && std::string_view(gl) == "es";
         // A --script in the window runs one line a frame ('-', the default, means none).
-        status = opt.script == "-" ? runWindow(window) : runWindowScript(driver, opt.script, window, std::cout);
+        if (opt.script != "-") {
+            status = runWindowScript(driver, opt.script, window, std::cout);
+        } else if (const WindowFrontEnd* frontEnd = windowFrontEnd()) {
+            status = frontEnd->runWindow(window);
+        } else {
+            status = 1;
+        }
     }
 
     engine().reset();  // the objects' disabled and destroyed hooks, as when the game closes

@@ -27,6 +27,26 @@ std::vector<std::function<void(Driver&)>>& commandSets() {
     static std::vector<std::function<void(Driver&)>> sets;
     return sets;
 }
+
+// The first component of `type` in hierarchy order on an active object, else on any object:
+// the front of engine().findComponents(type, false), else of (type, true), without collecting
+// the rest (a `wait` or an `expect` asks it every frame of a scene of thousands of objects).
+Component* firstComponent(const TypeInfo& type) {
+    Component* found = nullptr;
+    for (bool includeInactive : {false, true}) {
+        engine().walk([&](SceneObject* o) {
+            if (includeInactive || o->activeInHierarchy())
+                for (const auto& c : o->components())
+                    if (c->alive() && c->typeInfo() && c->typeInfo()->isA(&type)) {
+                        found = c.get();
+                        return false;
+                    }
+            return true;
+        });
+        if (found) return found;
+    }
+    return nullptr;
+}
 }  // namespace
 
 Driver::Driver(double frameDt) : frameDt_(frameDt > 0 && std::isfinite(frameDt) ? frameDt : 1.0 / 60.0) {
@@ -310,10 +330,9 @@ Found Driver::resolveObject(const ObjectName& name, SceneObject*& out, std::stri
             error = name.carrierType + " is not a component type";
             return Found::Error;
         }
-        std::vector<Component*> found = engine().findComponents(*type, false);
-        if (found.empty()) found = engine().findComponents(*type, true);
-        if (found.empty()) return Found::Missing;
-        current = found.front()->object();
+        Component* found = firstComponent(*type);
+        if (!found) return Found::Missing;
+        current = found->object();
     } else {
         if (name.path.empty()) {
             error = "an empty path";
@@ -386,9 +405,7 @@ Found Driver::resolveTarget(const TargetName& name, DriverTarget& out, std::stri
         if (single && single->alive() && single->identityKind() == IdentityKind::Component) {
             c = static_cast<Component*>(single);
         } else {
-            std::vector<Component*> live = engine().findComponents(*type, false);
-            if (live.empty()) live = engine().findComponents(*type, true);
-            if (!live.empty()) c = live.front();
+            c = firstComponent(*type);
         }
     }
     if (!c || !c->alive()) return Found::Missing;

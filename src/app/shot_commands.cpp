@@ -5,11 +5,10 @@
 
 #include "app/driver.h"
 #include "app/script_text.h"
+#include "app/window_front_end.h"
 #include "platform/input/input.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/canvas.h"
-#include "platform/window/ui_draw_list.h"
-#include "platform/window/ui_picture.h"
 
 namespace vp {
 
@@ -29,11 +28,11 @@ Answer uishot(Driver&, const Args& a) {
     const std::string path = script::unquote(a[0]);
     if (path.empty()) return Answer::error("usage: uishot FILE");
     const Vec2 screen = Canvas::screenSize();
-    window::UiRasterizer rasterizer(scenes().contentDir());
-    window::UiPicture picture = rasterizer.draw(window::buildUiDrawList(), static_cast<int>(screen.x),
-                                                static_cast<int>(screen.y), kUiShotBackground);
-    if (picture.width == 0) return Answer::error("uishot: the screen has no size");
-    if (!window::writePicturePng(picture, path)) return Answer::error("cannot write " + path);
+    const WindowFrontEnd* frontEnd = windowFrontEnd();
+    if (!frontEnd) return Answer::error("uishot: the window front end could not be loaded");
+    std::string error = frontEnd->writeUiShot(path, scenes().contentDir(), static_cast<int>(screen.x),
+                                              static_cast<int>(screen.y), kUiShotBackground);
+    if (!error.empty()) return Answer::error(error);
     return Answer::done();
 }
 

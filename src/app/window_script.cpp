@@ -5,17 +5,20 @@
 
 #include "app/driver.h"
 #include "app/script_text.h"
+#include "app/window_front_end.h"
 #include "platform/engine/log.h"
 
 namespace vp {
 
 int runWindowScript(Driver& driver, const std::string& scriptPath, WindowOptions window, std::ostream& out) {
+    const WindowFrontEnd* frontEnd = windowFrontEnd();
+    if (!frontEnd) return 1;
     std::ifstream in(scriptPath);
     if (!in) {
         log::error("cannot read the script " + scriptPath);
         return 2;
     }
-    driver.addCommand("screenshot", [](Driver&, const Driver::Args& args) {
+    driver.addCommand("screenshot", [frontEnd](Driver&, const Driver::Args& args) {
         if (args.empty() || args.size() > 2) return Answer::error("usage: screenshot FILE [SHRINK]");
         std::string path = script::unquote(args[0]);
         int shrink = 1;
@@ -24,16 +27,16 @@ int runWindowScript(Driver& driver, const std::string& scriptPath, WindowOptions
             if (!n || *n < 1 || *n > 8) return Answer::error("screenshot shrinks by a whole 1..8, got " + args[1]);
             shrink = static_cast<int>(*n);
         }
-        if (!requestWindowScreenshot(path, shrink)) return Answer::error("no window to take a screenshot of");
+        if (!frontEnd->requestWindowScreenshot(path, shrink)) return Answer::error("no window to take a screenshot of");
         return Answer::done();
     });
-    driver.addCommand("window", [](Driver&, const Driver::Args& args) {
+    driver.addCommand("window", [frontEnd](Driver&, const Driver::Args& args) {
         if (args.size() != 2) return Answer::error("usage: window WIDTH HEIGHT");
         auto size = script::readScreenSize(args[0] + "x" + args[1]);
         if (!size)
             return Answer::error("window takes whole pixels " + std::to_string(script::kMinScreenSide) + ".." +
                                  std::to_string(script::kMaxScreenSide) + " each way");
-        if (!requestWindowSize(size->first, size->second)) return Answer::error("no window to resize");
+        if (!frontEnd->requestWindowSize(size->first, size->second)) return Answer::error("no window to resize");
         return Answer::done();
     });
     int number = 0;
@@ -52,7 +55,7 @@ int runWindowScript(Driver& driver, const std::string& scriptPath, WindowOptions
         done = true;
         return false;
     };
-    int status = runWindow(window);
+    int status = frontEnd->runWindow(window);
     if (!done) out << driver.summary() << '\n' << std::flush;
     if (status != 0) return status;
     return script::exitStatus(driver.errors(), driver.failed());

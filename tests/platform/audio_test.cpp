@@ -22,10 +22,10 @@ namespace {
 
 // Times a clip's signal crosses zero per second: a rough pitch.
 double crossingsPerSecond(const AudioClip& c, double from, double to) {
-    size_t a = static_cast<size_t>(from * c.sampleRate), b = std::min(c.samples.size(), static_cast<size_t>(to * c.sampleRate));
+    size_t a = static_cast<size_t>(from * c.sampleRate), b = std::min(c.samples().size(), static_cast<size_t>(to * c.sampleRate));
     int n = 0;
     for (size_t i = a + 1; i < b; ++i)
-        if ((c.samples[i - 1] < 0) != (c.samples[i] < 0)) ++n;
+        if ((c.samples()[i - 1] < 0) != (c.samples()[i] < 0)) ++n;
     return n / (to - from);
 }
 
@@ -79,6 +79,24 @@ protected:
     std::unique_ptr<AudioClip> second_, half_;
 };
 
+TEST(AudioClipTest, LazySamplesAreMadeOnceOnFirstUseAndKeepTheClipsLength) {
+    int calls = 0;
+    AudioClip clip(22050, 2, 3, [&calls] {
+        ++calls;
+        return std::vector<int16_t>{1, 2, 3, 4};  // two frames short: padded to three
+    });
+    EXPECT_EQ(clip.frames(), 3);
+    EXPECT_DOUBLE_EQ(clip.length(), 3.0 / 22050);
+    EXPECT_EQ(calls, 0);  // the length never makes the samples
+    EXPECT_EQ(clip.samples(), (std::vector<int16_t>{1, 2, 3, 4, 0, 0}));
+    clip.samples();
+    EXPECT_EQ(calls, 1);
+    // A synthesised clip says its length before its samples are made, and the two agree.
+    auto blast = synth::make("blast");
+    const int64_t frames = blast->frames();
+    EXPECT_EQ(static_cast<int64_t>(blast->samples().size()), frames);
+}
+
 TEST(AudioSynth, EveryNamedClipIsAudibleRepeatableAndOfItsKind) {
     std::map<std::string, std::unique_ptr<AudioClip>> clips;
     for (const std::string& name : synth::names()) {
@@ -88,13 +106,13 @@ TEST(AudioSynth, EveryNamedClipIsAudibleRepeatableAndOfItsKind) {
         EXPECT_EQ(a->sampleRate, synth::kSampleRate);
         EXPECT_EQ(a->name, name);
         int peak = 0;
-        for (int16_t s : a->samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+        for (int16_t s : a->samples()) peak = std::max(peak, std::abs(static_cast<int>(s)));
         EXPECT_GT(peak, 3000);
         // Notes end on a release, never on a click.
-        EXPECT_LT(std::abs(static_cast<int>(a->samples.back())), 1500);
+        EXPECT_LT(std::abs(static_cast<int>(a->samples().back())), 1500);
     }
     // The same sound every run (noise included).
-    EXPECT_EQ(synth::make("blast")->samples, clips["blast"]->samples);
+    EXPECT_EQ(synth::make("blast")->samples(), clips["blast"]->samples());
     struct Length { const char* name; double min, max; };
     for (const Length& l : {Length{"click", 0.01, 0.1}, Length{"thump", 0.1, 0.4}, Length{"alarm_", 0.5, 2},
                             Length{"unlock", 0.3, 1.2}, Length{"menu_loop", 3, 10}, Length{"gameplay_loop", 3, 10}}) {

@@ -102,6 +102,16 @@ TEST_F(ControllerNavTest, DoorsBlockOnlyWhileInTheWay) {
     EXPECT_TRUE(g->lastPathReached());
     EXPECT_TRUE(pathClear(from, path));
     EXPECT_EQ(g->builds(), 1) << "doors need no rebuild";
+    // The same two cells again, from and to other spots in them: the way ends on the new goal
+    // and starts clear of the new start.
+    Vec3 from2 = from + Vec3(0.1f, 0, 0.1f), to2 = to + Vec3(0.1f, 0, 0.1f);
+    ASSERT_EQ(g->cellIndex(from2), g->cellIndex(from));
+    ASSERT_EQ(g->cellIndex(to2), g->cellIndex(to));
+    path = g->findPath(from2, to2);
+    EXPECT_TRUE(g->lastPathReached());
+    ASSERT_FALSE(path.empty());
+    EXPECT_LT(flatDistance(path.back(), to2), 1e-4f);
+    EXPECT_TRUE(pathClear(from2, path));
     d->transform().setPosition({0, 1.5f, 0});
     g->findPath(from, to);
     EXPECT_FALSE(g->lastPathReached());

@@ -149,6 +149,16 @@ TEST_F(Physics2DTest, RectanglesTouchWhenTheyOverlapAndOneIsATrigger) {
              pick(0)->getComponent<Rigidbody2D>()->simulated = false;
          },
          false},
+        {"a body out of the simulation above the collider",
+         [] {
+             pin();
+             SceneObject* holder = rect("Holder", {0, 0}, {200, 200});
+             holder->addComponent<Rigidbody2D>()->simulated = false;
+             SceneObject* part = rect("Pick", {0, 0}, {20, 20}, holder);
+             part->addComponent<BoxCollider2D>();
+             part->addComponent<Trigger2DLog>();
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

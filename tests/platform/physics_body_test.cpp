@@ -236,3 +236,43 @@ TEST_F(PhysicsBodyTest, ChildCollidersShapeTheBodyFromWhereTheySitInIt) {
 
 }  // namespace
 }  // namespace vp
+
+namespace vp {
+namespace {
+
+// A heap of crates dropped onto each other, tumbling for two seconds: the final poses, exactly.
+std::vector<Vec3> tumbleCrates() {
+    SceneObject* g = engine().createObject("Ground");
+    g->transform().setPosition(Vec3(0, -0.5f, 0));
+    g->addComponent<BoxCollider>()->size = Vec3(20, 1, 20);
+    std::vector<Rigidbody*> crates;
+    for (int i = 0; i < 12; ++i) {
+        SceneObject* o = engine().createObject("Crate");
+        o->transform().setPosition(Vec3(0.3f * static_cast<float>(i % 3), 1.0f + 1.1f * static_cast<float>(i), 0.2f * static_cast<float>(i % 2)));
+        o->transform().setRotation(eulerToQuat({0, 17.0f * static_cast<float>(i), 9.0f * static_cast<float>(i)}));
+        o->addComponent<BoxCollider>();
+        crates.push_back(o->addComponent<Rigidbody>());
+    }
+    for (int i = 0; i < 100; ++i) engine().frame(0.02);
+    std::vector<Vec3> out;
+    for (Rigidbody* r : crates) out.push_back(r->transform().position());
+    return out;
+}
+
+TEST(PhysicsWorldTest, TheSameSceneAfterAResetMovesExactlyAsTheFirstTime) {
+    log::setOutputEnabled(false);
+    std::vector<std::vector<Vec3>> runs;
+    for (int run = 0; run < 3; ++run) {
+        engine().reset();
+        Physics::resetSettings();
+        installPhysics();
+        runs.push_back(tumbleCrates());
+    }
+    engine().reset();
+    log::setOutputEnabled(true);
+    EXPECT_EQ(runs[1], runs[0]);
+    EXPECT_EQ(runs[2], runs[0]);
+}
+
+}  // namespace
+}  // namespace vp

@@ -174,6 +174,25 @@ const Scene kScenes[] = {
          });
      },
      {"1 Sweep+Floor", "110 Crate+Sweep", "110 Sweep+Crate", "131 Crate-Sweep", "131 Sweep-Crate"}},
+    // A ball resting in a zone while another falls and rolls elsewhere: the zone's contact with
+    // the resting ball must follow the zone's own shape changes (size, centre), not only moves.
+    {"ZoneReshapedAroundARestingBall", 170,
+     [] {
+         solidBox("Floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+         ball("Rester", Vec3(0, 0.5f, 0));
+         ball("Roller", Vec3(6, 3, 0));
+         SceneObject* z = zone("Pad", Vec3(0, 0.5f, 0), Vec3(3, 1, 3));
+         return std::function<void(int)>([z](int step) {
+             auto* box = z->getComponent<BoxCollider>();
+             if (step == 100) {
+                 box->size = Vec3(0.5f, 0.5f, 0.5f);
+                 box->center = Vec3(2.5f, 0, 0);
+             }
+             if (step == 130) box->center = Vec3(0, 0, 0);
+         });
+     },
+     {"1 Pad+Floor", "1 Rester+Pad", "1 Pad+Rester", "100 Pad-Floor", "100 Rester-Pad", "100 Pad-Rester",
+      "130 Rester+Pad", "130 Pad+Rester"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenes, PhysicsTriggerSequenceTest, ::testing::ValuesIn(kScenes),

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <mutex>
 
 namespace vp::synth {
 
@@ -10,10 +12,13 @@ namespace {
 
 enum class Wave { Sine, Square, Saw, Triangle };
 
+// The frames of a clip `seconds` long.
+size_t framesFor(double seconds) { return static_cast<size_t>(seconds * kSampleRate + 0.5); }
+
 // A mono float buffer the recipes mix into, -1..1 (louder parts are scaled down at the end).
 struct Buffer {
     std::vector<float> s;
-    explicit Buffer(double seconds) : s(static_cast<size_t>(seconds * kSampleRate + 0.5), 0.0f) {}
+    explicit Buffer(double seconds) : s(framesFor(seconds), 0.0f) {}
 };
 
 double oscillator(Wave w, double phase) {
@@ -86,144 +91,105 @@ void hat(Buffer& b, double at, double amp) { noise(b, at, 0.035, amp, 0.012, 0, 
 
 // --- The sounds ---
 
-Buffer click() {
-    Buffer b(0.04);
+void click(Buffer& b) {
     tone(b, 0, 0.04, 2400, 1800, Wave::Sine, 0.6, 0.008, 0.0005);
-    return b;
 }
-Buffer tick() {
-    Buffer b(0.02);
+void tick(Buffer& b) {
     tone(b, 0, 0.02, 3200, 3200, Wave::Square, 0.3, 0.004, 0.0005);
-    return b;
 }
-Buffer beep() {
-    Buffer b(0.12);
+void beep(Buffer& b) {
     tone(b, 0, 0.12, 1000, 1000, Wave::Square, 0.4, 0);
-    return b;
 }
-Buffer thump() {
-    Buffer b(0.22);
+void thump(Buffer& b) {
     tone(b, 0, 0.22, 160, 45, Wave::Sine, 0.9, 0.08, 0.001);
     noise(b, 0, 0.05, 0.5, 0.015, 0.3, 0.7, 99);
-    return b;
 }
-Buffer alarm() {
+void alarm(Buffer& b) {
     // Two tones taking turns every 0.3 s, twice round.
-    Buffer b(1.2);
     for (int i = 0; i < 4; ++i) tone(b, i * 0.3, 0.3, i % 2 ? 660 : 880, i % 2 ? 660 : 880, Wave::Square, 0.45, 0, 0.01);
-    return b;
 }
-Buffer unlock() {
+void unlock(Buffer& b) {
     // A rising chime: C6 E6 G6 C7, each ringing on.
-    Buffer b(0.75);
     const int notes[] = {84, 88, 91, 96};
     for (int i = 0; i < 4; ++i) {
         tone(b, i * 0.1, 0.75 - i * 0.1, midi(notes[i]), midi(notes[i]), Wave::Sine, 0.35, 0.18);
         tone(b, i * 0.1, 0.75 - i * 0.1, 2 * midi(notes[i]), 2 * midi(notes[i]), Wave::Sine, 0.1, 0.08);
     }
-    return b;
 }
-Buffer lock() {
-    Buffer b(0.15);
+void lock(Buffer& b) {
     noise(b, 0, 0.05, 0.5, 0.012, 0, 0.2, 31);
     tone(b, 0.02, 0.13, 900, 700, Wave::Square, 0.3, 0.03);
-    return b;
 }
-Buffer coin() {
-    Buffer b(0.35);
+void coin(Buffer& b) {
     tone(b, 0, 0.08, midi(83), midi(83), Wave::Square, 0.3, 0);
     tone(b, 0.08, 0.27, midi(88), midi(88), Wave::Square, 0.3, 0.1);
-    return b;
 }
-Buffer buzz() {
-    Buffer b(0.35);
+void buzz(Buffer& b) {
     tone(b, 0, 0.35, 110, 104, Wave::Saw, 0.5, 0, 0.005);
     tone(b, 0, 0.35, 116, 110, Wave::Saw, 0.3, 0, 0.005);
-    return b;
 }
-Buffer success() {
+void success(Buffer& b) {
     // A short major fanfare: C5 E5 G5, then C6 held.
-    Buffer b(1.2);
     const int notes[] = {72, 76, 79};
     for (int i = 0; i < 3; ++i) tone(b, i * 0.15, 0.15, midi(notes[i]), midi(notes[i]), Wave::Square, 0.3, 0.1);
     tone(b, 0.45, 0.75, midi(84), midi(84), Wave::Square, 0.3, 0.35);
     tone(b, 0.45, 0.75, midi(72), midi(72), Wave::Triangle, 0.3, 0.4);
-    return b;
 }
-Buffer fail() {
+void fail(Buffer& b) {
     // Falling: G4 F#4 F4, the last one long and sagging.
-    Buffer b(1.1);
     tone(b, 0, 0.25, midi(67), midi(67), Wave::Saw, 0.35, 0.2);
     tone(b, 0.25, 0.25, midi(66), midi(66), Wave::Saw, 0.35, 0.2);
     tone(b, 0.5, 0.6, midi(65), midi(63), Wave::Saw, 0.35, 0.3);
-    return b;
 }
-Buffer whoosh() {
-    Buffer b(0.3);
+void whoosh(Buffer& b) {
     noise(b, 0, 0.3, 0.6, 0, 0.95, 0.6, 555);
-    return b;
 }
-Buffer typing() {
+void typing(Buffer& b) {
     // Four key taps.
-    Buffer b(0.4);
     for (int i = 0; i < 4; ++i) {
         noise(b, i * 0.1, 0.03, 0.4, 0.008, 0.1, 0.1, 900 + i);
         tone(b, i * 0.1, 0.03, 1800 - i * 90, 1500 - i * 90, Wave::Sine, 0.2, 0.01);
     }
-    return b;
 }
-Buffer blast() {
-    Buffer b(1.0);
+void blast(Buffer& b) {
     noise(b, 0, 1.0, 0.9, 0.25, 0.6, 0.97, 2024);
     tone(b, 0, 0.5, 90, 30, Wave::Sine, 0.7, 0.15, 0.001);
-    return b;
 }
 
-Buffer wireCut() {
+void wireCut(Buffer& b) {
     // Snips of a cutter: a sharp metallic click, a short bright noise and a falling ping.
-    Buffer b(0.18);
     noise(b, 0, 0.03, 0.7, 0.006, 0, 0.1, 4711);
     tone(b, 0, 0.05, 5200, 3000, Wave::Square, 0.25, 0.01, 0.0005);
     tone(b, 0.01, 0.17, 1900, 1500, Wave::Sine, 0.3, 0.05);
-    return b;
 }
-Buffer wireWrong() {
+void wireWrong(Buffer& b) {
     // A spark: crackling noise over a low, rough hum.
-    Buffer b(0.4);
     for (int i = 0; i < 5; ++i) noise(b, i * 0.06, 0.04, 0.55, 0.012, 0, 0.2, 2300 + i);
     tone(b, 0, 0.4, 95, 80, Wave::Saw, 0.45, 0.25, 0.005);
-    return b;
 }
-Buffer pinSet() {
+void pinSet(Buffer& b) {
     // A pin clicking home: a small knock, then a short high tick.
-    Buffer b(0.16);
     tone(b, 0, 0.08, 420, 260, Wave::Sine, 0.6, 0.03, 0.001);
     tone(b, 0.05, 0.06, 2600, 2600, Wave::Triangle, 0.3, 0.015, 0.0005);
     noise(b, 0, 0.02, 0.3, 0.005, 0.2, 0.4, 81);
-    return b;
 }
-Buffer accessGranted() {
+void accessGranted(Buffer& b) {
     // Two bright rising beeps.
-    Buffer b(0.45);
     tone(b, 0, 0.14, midi(84), midi(84), Wave::Square, 0.3, 0);
     tone(b, 0.18, 0.27, midi(91), midi(91), Wave::Square, 0.3, 0.15);
-    return b;
 }
-Buffer accessDenied() {
+void accessDenied(Buffer& b) {
     // Two low buzzes.
-    Buffer b(0.55);
     for (int i = 0; i < 2; ++i) {
         tone(b, i * 0.28, 0.22, 150, 140, Wave::Saw, 0.45, 0, 0.005);
         tone(b, i * 0.28, 0.22, 157, 147, Wave::Square, 0.2, 0, 0.005);
     }
-    return b;
 }
 
 // Loops: 8 beats at 120 beats a minute (4 s), so they repeat without a seam in tempo.
 constexpr double kBeat = 0.5;
 
-Buffer menuLoop() {
-    Buffer b(8 * kBeat);
+void menuLoop(Buffer& b) {
     // A minor, F, C, G: a soft pad, a bass note per beat and a slow arpeggio.
     const int roots[] = {57, 53, 48, 55};
     const bool minor[] = {true, false, false, false};
@@ -238,11 +204,9 @@ Buffer menuLoop() {
             tone(b, at + e * kBeat / 2, kBeat / 2, midi(n), midi(n), Wave::Sine, 0.09, 0.12);
         }
     }
-    return b;
 }
 
-Buffer gameplayLoop() {
-    Buffer b(8 * kBeat);
+void gameplayLoop(Buffer& b) {
     // E minor drive: kick on the beat, snare on two and four, hats on the eighths, a pumping bass.
     const int bass[] = {40, 40, 52, 40, 43, 43, 55, 45};
     for (int beat = 0; beat < 8; ++beat) {
@@ -258,11 +222,9 @@ Buffer gameplayLoop() {
     // A short lead stab at the start of each half.
     for (int half = 0; half < 2; ++half)
         for (int n : {64, 67, 71}) tone(b, half * 4 * kBeat, kBeat, midi(n), midi(n), Wave::Square, 0.07, 0.2);
-    return b;
 }
 
-Buffer bossLoop() {
-    Buffer b(8 * kBeat);
+void bossLoop(Buffer& b) {
     // D minor, heavier: kick on every eighth of beats one and three, a chromatic bass crawl.
     const int bass[] = {38, 38, 39, 38, 41, 39, 38, 37};
     for (int beat = 0; beat < 8; ++beat) {
@@ -273,23 +235,23 @@ Buffer bossLoop() {
         tone(b, at, kBeat, midi(bass[beat]), midi(bass[beat]), Wave::Saw, 0.22, 0.3);
         tone(b, at, kBeat, midi(bass[beat] + 12), midi(bass[beat] + 12), Wave::Square, 0.06, 0.2);
     }
-    return b;
 }
 
 struct Recipe {
     const char* name;
-    Buffer (*make)();
+    double seconds;              // the clip's length
+    void (*make)(Buffer& b);     // mixes the sound into a silent buffer of that length
 };
 
 constexpr Recipe kRecipes[] = {
-    {"click", click},       {"tick", tick},         {"beep", beep},
-    {"thump", thump},       {"alarm_", alarm},      {"unlock", unlock},
-    {"lock", lock},         {"coin", coin},         {"buzz", buzz},
-    {"success", success},   {"fail", fail},         {"whoosh", whoosh},
-    {"typing", typing},     {"blast", blast},       {"menu_loop", menuLoop},
-    {"gameplay_loop", gameplayLoop}, {"boss_loop", bossLoop},
-    {"wire_cut", wireCut},  {"wire_wrong", wireWrong}, {"pin_set", pinSet},
-    {"access_granted", accessGranted}, {"access_denied", accessDenied},
+    {"click", 0.04, click}, {"tick", 0.02, tick}, {"beep", 0.12, beep},
+    {"thump", 0.22, thump}, {"alarm_", 1.2, alarm}, {"unlock", 0.75, unlock},
+    {"lock", 0.15, lock}, {"coin", 0.35, coin}, {"buzz", 0.35, buzz},
+    {"success", 1.2, success}, {"fail", 1.1, fail}, {"whoosh", 0.3, whoosh},
+    {"typing", 0.4, typing}, {"blast", 1.0, blast}, {"menu_loop", 8 * kBeat, menuLoop},
+    {"gameplay_loop", 8 * kBeat, gameplayLoop}, {"boss_loop", 8 * kBeat, bossLoop}, {"wire_cut", 0.18, wireCut},
+    {"wire_wrong", 0.4, wireWrong}, {"pin_set", 0.16, pinSet}, {"access_granted", 0.45, accessGranted},
+    {"access_denied", 0.55, accessDenied},
 };
 
 const Recipe* find(std::string_view name) {
@@ -300,10 +262,12 @@ const Recipe* find(std::string_view name) {
 
 }  // namespace
 
-std::unique_ptr<AudioClip> make(std::string_view name) {
-    const Recipe* r = find(name);
-    if (!r) return nullptr;
-    Buffer b = r->make();
+namespace {
+
+// The samples of the clip `recipe` makes.
+std::vector<int16_t> synthesise(const Recipe& recipe) {
+    Buffer b(recipe.seconds);
+    recipe.make(b);
     // Scaled down only where the layers add up past full scale.
     float peak = 0;
     for (float x : b.s) peak = std::max(peak, std::abs(x));
@@ -311,7 +275,24 @@ std::unique_ptr<AudioClip> make(std::string_view name) {
     std::vector<int16_t> pcm(b.s.size());
     for (size_t i = 0; i < b.s.size(); ++i)
         pcm[i] = static_cast<int16_t>(std::lround(std::clamp(b.s[i] * gain, -1.0f, 1.0f) * 32767.0f));
-    auto clip = std::make_unique<AudioClip>(kSampleRate, 1, std::move(pcm));
+    return pcm;
+}
+
+}  // namespace
+
+std::unique_ptr<AudioClip> make(std::string_view name) {
+    const Recipe* r = find(name);
+    if (!r) return nullptr;
+    // A name always gives the same samples: each clip is synthesised once a run, when it is first
+    // heard, and every later load (each scene load makes its clips again) copies them.
+    auto clip = std::make_unique<AudioClip>(kSampleRate, 1, static_cast<int64_t>(framesFor(r->seconds)), [r] {
+        static std::mutex mutex;
+        static std::map<const Recipe*, std::vector<int16_t>> made;
+        std::lock_guard lock(mutex);
+        auto it = made.find(r);
+        if (it == made.end()) it = made.emplace(r, synthesise(*r)).first;
+        return it->second;
+    });
     clip->name = std::string(name);
     return clip;
 }

@@ -1,6 +1,7 @@
 #include "platform/controller/nav_grid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -116,6 +117,7 @@ void NavGrid::layout() {
     solid_.assign(n, 0);
     door_.assign(n, 0);
     doorCells_.clear();
+    ++gridVersion_;
 }
 
 bool NavGrid::contains(Vec3 pos) const {
@@ -243,6 +245,7 @@ void NavGrid::refresh() {
 
 void NavGrid::stampDoors() {
     for (int i : doorCells_) door_[static_cast<size_t>(i)] = 0;
+    lastDoorCells_.swap(doorCells_);
     doorCells_.clear();
     std::erase_if(doors_, [](const Ref<Collider>& c) { return !c; });
     for (const auto& d : doors_) {
@@ -250,6 +253,8 @@ void NavGrid::stampDoors() {
         if (!c->live() || c->isTrigger) continue;
         stamp(*c, door_, &doorCells_);
     }
+    // The same doors stamp the same cells in the same order.
+    if (doorCells_ != lastDoorCells_) ++gridVersion_;
 }
 
 int NavGrid::nearestOpen(int cx, int cz, int maxRing) const {
@@ -308,22 +313,32 @@ bool NavGrid::lineClear(Vec3 a, Vec3 b) {
     return lineClearCells(a, b);
 }
 
-std::vector<Vec3> NavGrid::findPath(Vec3 from, Vec3 to) {
-    lastReached_ = false;
-    refresh();
-    if (!built_ || w_ <= 0 || h_ <= 0) return {};
-    stampDoors();
+const NavGrid::CellPath& NavGrid::searchCells(Vec3 from, Vec3 to) {
     int sx, sz, gx, gz;
     cellOf(from, sx, sz);
     cellOf(to, gx, gz);
-    int start = sz * w_ + sx;
+    const int fromCell = sz * w_ + sx, toCell = gz * w_ + gx;
+    // The search is a function of the two cells and the blocked cells alone: guards held at a
+    // locked door ask the same unreachable question every replan, and each such answer costs a
+    // walk over every cell they can reach.
+    for (const CellPath& c : cache_)
+        if (c.version == gridVersion_ && c.from == fromCell && c.to == toCell) return c;
+    CellPath& out = cache_[nextCache_];
+    nextCache_ = (nextCache_ + 1) % cache_.size();
+    out.version = gridVersion_;
+    out.from = fromCell;
+    out.to = toCell;
+    out.cells.clear();
+    out.reached = out.goalReached = false;
+
+    int start = fromCell;
     if (blocked(sx, sz)) {
         // Standing against a wall (inflated cells): leave from the nearest open cell.
         start = nearestOpen(sx, sz, 3);
-        if (start < 0) return {};
+        if (start < 0) return out;
         sx = start % w_, sz = start / w_;
     }
-    int goal = gz * w_ + gx;
+    int goal = toCell;
     bool goalOpen = !blocked(gx, gz);
     if (!goalOpen) {
         int g = nearestOpen(gx, gz, 4);
@@ -346,9 +361,13 @@ std::vector<Vec3> NavGrid::findPath(Vec3 from, Vec3 to) {
         float dx = static_cast<float>(std::abs(x - gx)), dz = static_cast<float>(std::abs(z - gz));
         return dx + dz + (kSqrt2 - 2.0f) * std::min(dx, dz);
     };
-    using Entry = std::pair<float, int>;
-    std::vector<Entry> open;
-    open.reserve(256);
+    // Open cells keyed by (f, cell) in one integer: f is never negative, so its bits sort as the
+    // float does, and the order is that of comparing the pair.
+    auto key = [](float f, int cell) {
+        return (static_cast<uint64_t>(std::bit_cast<uint32_t>(f)) << 32) | static_cast<uint32_t>(cell);
+    };
+    std::vector<uint64_t>& open = open_;
+    open.clear();
     auto touch = [&](int i) {
         if (stamp_[i] != search_) {
             stamp_[i] = search_;
@@ -359,7 +378,7 @@ std::vector<Vec3> NavGrid::findPath(Vec3 from, Vec3 to) {
     };
     touch(start);
     g_[start] = 0.0f;
-    open.emplace_back(heuristic(sx, sz), start);
+    open.push_back(key(heuristic(sx, sz), start));
     int best = start;
     float bestH = heuristic(sx, sz);
     bool reached = false;
@@ -367,7 +386,7 @@ std::vector<Vec3> NavGrid::findPath(Vec3 from, Vec3 to) {
     static const int kDz[8] = {0, 0, 1, -1, 1, -1, 1, -1};
     while (!open.empty()) {
         std::pop_heap(open.begin(), open.end(), std::greater<>());
-        int cur = open.back().second;
+        int cur = static_cast<int>(static_cast<uint32_t>(open.back()));
         open.pop_back();
         if (closed_[cur]) continue;
         closed_[cur] = 1;
@@ -390,19 +409,33 @@ std::vector<Vec3> NavGrid::findPath(Vec3 from, Vec3 to) {
             if (ng < g_[ni]) {
                 g_[ni] = ng;
                 parent_[ni] = cur;
-                open.emplace_back(ng + heuristic(nx, nz), ni);
+                open.push_back(key(ng + heuristic(nx, nz), ni));
                 std::push_heap(open.begin(), open.end(), std::greater<>());
             }
         }
     }
 
-    std::vector<int> cells;
+    std::vector<int>& cells = out.cells;
     for (int c = best; c >= 0; c = parent_[c]) {
         cells.push_back(c);
         if (c == start) break;
     }
     std::reverse(cells.begin(), cells.end());
-    lastReached_ = reached && goalOpen && goal == gz * w_ + gx;
+    out.reached = reached;
+    out.goalReached = reached && goalOpen;
+    return out;
+}
+
+std::vector<Vec3> NavGrid::findPath(Vec3 from, Vec3 to) {
+    lastReached_ = false;
+    refresh();
+    if (!built_ || w_ <= 0 || h_ <= 0) return {};
+    stampDoors();
+    const CellPath& found = searchCells(from, to);
+    const std::vector<int>& cells = found.cells;
+    if (cells.empty()) return {};
+    const bool reached = found.reached;
+    lastReached_ = found.goalReached;
 
     std::vector<Vec3> points;
     points.reserve(cells.size());

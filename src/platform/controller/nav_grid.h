@@ -5,7 +5,9 @@
 // then smoothed by line of sight.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/behaviour.h"
@@ -72,6 +74,16 @@ private:
         Vec3 pos;
         Quat rot;
     };
+    // The cells of one search from the cell of `from` to the cell of `to`, for the blocked cells
+    // of `version`.
+    struct CellPath {
+        uint64_t version = 0;  // 0: empty slot (versions start at 1)
+        int from = -1, to = -1;
+        std::vector<int> cells;    // from the start cell to the cell reached; empty: no start
+        bool reached = false;      // the search ended on its (possibly moved) goal cell
+        bool goalReached = false;  // ... and that cell was open (the cell of `to`, or the open one nearest it)
+    };
+    const CellPath& searchCells(Vec3 from, Vec3 to);
     void layout();
     void refresh();
     void stampDoors();
@@ -107,6 +119,12 @@ private:
     std::vector<uint32_t> stamp_;
     std::vector<uint8_t> closed_;
     uint32_t search_ = 0;
+    std::vector<uint64_t> open_;
+    // Recent searches: a change of the blocked cells (a rebuild, a door moving) bumps the version.
+    uint64_t gridVersion_ = 0;
+    std::vector<int> lastDoorCells_;
+    std::array<CellPath, 8> cache_{};
+    size_t nextCache_ = 0;
 };
 
 }  // namespace vp

@@ -561,15 +561,20 @@ std::vector<SceneObject*> Engine::roots() const {
 }
 
 void Engine::walk(const std::function<bool(SceneObject*)>& visit) const {
-    std::function<bool(SceneObject*)> rec = [&](SceneObject* o) {
-        if (o->destroyed_) return true;
-        if (!visit(o)) return false;
-        for (Transform* c : o->transform_.children_)
-            if (!rec(c->owner_)) return false;
-        return true;
+    // Plain recursion (a std::function calling itself cost a second indirect call per object).
+    struct Walker {
+        const std::function<bool(SceneObject*)>& visit;
+        bool from(SceneObject* o) const {
+            if (o->destroyed_) return true;
+            if (!visit(o)) return false;
+            for (Transform* c : o->transform_.children_)
+                if (!from(c->owner_)) return false;
+            return true;
+        }
     };
+    const Walker walker{visit};
     for (SceneObject* r : roots())
-        if (!rec(r)) return;
+        if (!walker.from(r)) return;
 }
 
 SceneObject* Engine::findByPath(std::string_view path) const {

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <unordered_map>
 
 #include "platform/engine/behaviour.h"
 #include "platform/engine/engine.h"
@@ -695,21 +696,52 @@ public:
         }
     };
 
+    // Whether a trigger's query object touched another's, as of both objects' versions: the test
+    // reads only their shapes and poses, so while neither changed its answer stands.
+    struct TouchMemo {
+        uint64_t triggerVersion = 0, otherVersion = 0;
+        bool touching = false;
+    };
+    using PairKey = std::pair<uint64_t, uint64_t>;  // (trigger's serial, other's serial)
+    struct PairKeyHash {
+        size_t operator()(const PairKey& k) const { return std::hash<uint64_t>()(k.first * 0x9E3779B97F4A7C15ull ^ k.second); }
+    };
+
     void updateTriggers() {
         // The touching pairs can only differ when a query object, the layers or the bodies did.
         uint64_t changes = queryChanges_ + epoch();
         if (changes == triggersChecked_) return;
         triggersChecked_ = changes;
         std::map<std::pair<uint64_t, uint64_t>, std::pair<Collider*, Collider*>> now;
+        // A memo of pairs long gone is dropped wholesale now and then; it is only ever re-tested.
+        if (touchMemo_.size() > 64 + 8 * colliders_.size()) touchMemo_.clear();
         TouchCallback cb;
         Collider* t = nullptr;
-        cb.accept = [&](const Collider* o) { return pairAllowed(t, o); };
+        std::vector<Collider*> tested;  // candidates whose touch is worked out by this test
+        cb.accept = [&](const Collider* o) {
+            if (!pairAllowed(t, o)) return false;
+            const uint64_t tv = t->physicsState()->version, ov = o->physicsState()->version;
+            auto it = touchMemo_.find({t->serial(), o->serial()});
+            if (it != touchMemo_.end() && it->second.triggerVersion == tv && it->second.otherVersion == ov) {
+                auto* known = const_cast<Collider*>(o);
+                if (it->second.touching && std::find(cb.found.begin(), cb.found.end(), known) == cb.found.end())
+                    cb.found.push_back(known);
+                return false;  // the narrow test would say the same
+            }
+            tested.push_back(const_cast<Collider*>(o));
+            return true;
+        };
         for (Collider* c : liveColliders()) {
             if (!c->isTrigger) continue;
             t = c;
             cb.self = &t->physicsState()->query;
             cb.found.clear();
+            tested.clear();
             queries_.contactTest(&t->physicsState()->query, cb);
+            for (Collider* o : tested)
+                touchMemo_[{t->serial(), o->serial()}] =
+                    TouchMemo{t->physicsState()->version, o->physicsState()->version,
+                              std::find(cb.found.begin(), cb.found.end(), o) != cb.found.end()};
             for (Collider* o : cb.found) {
                 std::pair<uint64_t, uint64_t> key(std::min(t->serial(), o->serial()), std::max(t->serial(), o->serial()));
                 Collider* first = key.first == t->serial() ? t : o;
@@ -930,16 +962,36 @@ private:
         if (s.queryInWorld) {
             queries_.removeCollisionObject(&s.query);
             ++queryChanges_;
+            restartIfEmpty();
         }
         s.queryInWorld = false;
     }
     void removeFixed(Collider::State& s) {
-        if (s.fixed && s.fixedInWorld) world_.removeCollisionObject(s.fixed.get());
+        if (s.fixed && s.fixedInWorld) {
+            world_.removeCollisionObject(s.fixed.get());
+            restartIfEmpty();
+        }
         s.fixedInWorld = false;
     }
     void removeBody(Rigidbody::State& s) {
-        if (s.body && s.inWorld) world_.removeRigidBody(s.body.get());
+        if (s.body && s.inWorld) {
+            world_.removeRigidBody(s.body.get());
+            restartIfEmpty();
+        }
         s.inWorld = false;
+    }
+    // An emptied world starts again as a new one. Bullet's broad phase numbers its proxies and
+    // tunes its trees across removals, and that orders the pairs (and so the contacts) of what
+    // comes next: a scene played again after a reset moved differently from the first time.
+    void restartIfEmpty() {
+        if (world_.getNumCollisionObjects() == 0) {
+            broadphase_.resetPool(&dispatcher_);
+            solver_.reset();
+        }
+        if (queries_.getNumCollisionObjects() == 0) {
+            queryBroadphase_.resetPool(&queryDispatcher_);
+            queryBroadphase_.m_deferedcollide = true;  // as set up: resetPool turns it off
+        }
     }
 
     btDefaultCollisionConfiguration config_;
@@ -970,6 +1022,7 @@ private:
     uint64_t ridersEpoch_ = 0;         // the epoch the riders were last worked out for
     uint64_t triggerFlips_ = 0;        // trigger flags switched so far
     uint64_t triggersSeenByRiders_ = 0;
+    std::unordered_map<PairKey, TouchMemo, PairKeyHash> touchMemo_;
     uint64_t queryChanges_ = 1;        // query objects added, moved, reshaped or removed; layers
     uint64_t riderRounds_ = 0;         // times the riders were worked out
     uint64_t versions_ = 0;            // every collider's version summed (changes so far)

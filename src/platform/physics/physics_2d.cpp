@@ -40,23 +40,6 @@ Key keyOf(const Collider2D* a, const Collider2D* b) {
     return {std::min(a->serial(), b->serial()), std::max(a->serial(), b->serial())};
 }
 
-// Whether a contact between the two can stand at all: a trigger on either side, different
-// objects, not one body, and layers that meet.
-bool pairAllowed(const Collider2D* a, const Collider2D* b) {
-    if (a == b || a->object() == b->object() || !(a->isTrigger || b->isTrigger)) return false;
-    Rigidbody2D* ra = a->attachedRigidbody();
-    Rigidbody2D* rb = b->attachedRigidbody();
-    if (ra && ra == rb) return false;
-    // A body switched off from the simulation takes its colliders out of every contact.
-    auto unsimulated = [](const Collider2D* c) {
-        for (Transform* t = &c->object()->transform(); t; t = t->parent())
-            if (auto* r = t->object()->getComponent<Rigidbody2D>(); r && r->live()) return !r->simulated;
-        return false;
-    };
-    if (unsimulated(a) || unsimulated(b)) return false;
-    return !Physics::getIgnoreLayerCollision(a->object()->layer, b->object()->layer);
-}
-
 // Behaviours that hear a collider's contacts: those of its object and of its body's object.
 void receivers(Collider2D* c, std::vector<Ref<Behaviour>>& out) {
     SceneObject* objects[2] = {c->object(), nullptr};
@@ -79,14 +62,54 @@ void deliver(Collider2D* a, Collider2D* b, bool enter) {
         if (Behaviour* h = r.get()) enter ? h->onTriggerEnter2D(a) : h->onTriggerExit2D(a);
 }
 
+// What the contact test reads of one collider, read once a step: nothing runs between the tests
+// of one step, so every pair sees the values it would read itself.
+struct Standing {
+    Collider2D* collider;
+    SceneObject* object;
+    Rigidbody2D* body;  // attachedRigidbody()
+    bool unsimulated;   // under a body switched off from the simulation
+    bool hasArea;       // a screen rectangle of positive size
+    ScreenRect rect;
+};
+
+Standing standingOf(Collider2D* c) {
+    Standing s{c, c->object(), c->attachedRigidbody(), false, false, c->screenRect()};
+    for (Transform* t = &c->object()->transform(); t; t = t->parent())
+        if (auto* r = t->object()->getComponent<Rigidbody2D>(); r && r->live()) {
+            s.unsimulated = !r->simulated;
+            break;
+        }
+    const Vec2 size = s.rect.size();
+    s.hasArea = size.x > 0 && size.y > 0;
+    return s;
+}
+
+// Whether a contact between the two stands: a trigger on either side, different objects, not one
+// body, neither under a body switched off from the simulation (that takes its colliders out of
+// every contact), layers that meet, and screen rectangles that overlap (Collider2D::touches).
+bool standingPair(const Standing& a, const Standing& b) {
+    if (a.collider == b.collider || a.object == b.object || !(a.collider->isTrigger || b.collider->isTrigger))
+        return false;
+    if (a.body && a.body == b.body) return false;
+    if (a.unsimulated || b.unsimulated) return false;
+    if (Physics::getIgnoreLayerCollision(a.object->layer, b.object->layer)) return false;
+    if (!a.hasArea || !b.hasArea) return false;
+    return a.rect.min.x <= b.rect.max.x && b.rect.min.x <= a.rect.max.x && a.rect.min.y <= b.rect.max.y &&
+           b.rect.min.y <= a.rect.max.y;
+}
+
 void updateContacts() {
     World2D& w = world();
     std::map<Key, Pair> now;
-    for (auto ia = w.colliders.begin(); ia != w.colliders.end(); ++ia)
-        for (auto ib = std::next(ia); ib != w.colliders.end(); ++ib) {
-            Collider2D* a = ia->second;
-            Collider2D* b = ib->second;
-            if (pairAllowed(a, b) && a->touches(b)) now.emplace(keyOf(a, b), Pair(a, b));
+    std::vector<Standing> standing;
+    standing.reserve(w.colliders.size());
+    for (auto& [serial, c] : w.colliders) standing.push_back(standingOf(c));
+    for (size_t ia = 0; ia < standing.size(); ++ia)
+        for (size_t ib = ia + 1; ib < standing.size(); ++ib) {
+            const Standing& a = standing[ia];
+            const Standing& b = standing[ib];
+            if (standingPair(a, b)) now.emplace(keyOf(a.collider, b.collider), Pair(a.collider, b.collider));
         }
     std::vector<Pair> exits, enters;
     for (auto& [key, p] : w.pairs)

@@ -143,7 +143,7 @@ Mix_Chunk* SdlAudioBackend::chunkFor(const AudioClip& clip) {
         chunks_.erase(it);
         reapEnded();
     }
-    std::vector<int16_t> pcm = convertPcm(clip.samples, clip.sampleRate, clip.channels, rate_, channels_);
+    std::vector<int16_t> pcm = convertPcm(clip.samples(), clip.sampleRate, clip.channels, rate_, channels_);
     if (pcm.empty()) return nullptr;
     Chunk entry;
     entry.clip = const_cast<AudioClip*>(&clip);
