@@ -16,6 +16,7 @@
 #include "platform/scene/resources.h"
 #include "platform/audio/audio_system.h"
 #include "platform/render/screen_capture.h"
+#include "platform/video/video_player.h"
 #include "platform/window/ad_overlay.h"
 #include "platform/window/gl_renderer.h"
 #include "platform/window/sdl_audio_backend.h"
@@ -178,6 +179,8 @@ int runWindow(const WindowOptions& options) {
     // first frame.
     SDL_InitSubSystem(SDL_INIT_AUDIO);
     installSdlAudio();
+    // Videos play against the real clock here: a late picture is skipped, never waited for.
+    VideoPlayer::setLockstep(false);
     // The game's own screenshots (the F key) come out of this window.
     screenCapture().setHandler([](const std::string& path) { return requestWindowScreenshot(path); });
 
@@ -253,6 +256,7 @@ int runWindow(const WindowOptions& options) {
     SDL_DestroyWindow(d.window);
     audio().setBackend(nullptr);  // the device goes with SDL
     screenCapture().setHandler(nullptr);
+    VideoPlayer::setLockstep(true);
     TTF_Quit();
     SDL_Quit();
     return status;
