@@ -197,6 +197,7 @@ int runWindow(const WindowOptions& options) {
         bool scriptDone = !options.betweenFrames;
         bool buildingAhead = true;
         bool firstShown = false;
+        ImagePixels recorded;
         const Uint64 frequency = SDL_GetPerformanceFrequency();
         const Uint64 start = SDL_GetPerformanceCounter();
         Uint64 last = start;
@@ -214,7 +215,9 @@ int runWindow(const WindowOptions& options) {
             }
 
             Uint64 now = SDL_GetPerformanceCounter();
-            double dt = std::min(static_cast<double>(now - last) / static_cast<double>(frequency), kMaxFrameSeconds);
+            double dt = options.fixedFrameSeconds > 0
+                            ? options.fixedFrameSeconds
+                            : std::min(static_cast<double>(now - last) / static_cast<double>(frequency), kMaxFrameSeconds);
             last = now;
             engine().frame(dt);
             if (engine().quitRequested()) break;
@@ -222,6 +225,10 @@ int runWindow(const WindowOptions& options) {
             double elapsed = static_cast<double>(now - start) / static_cast<double>(frequency);
             d.ads.update(elapsed);
             renderer.draw(w, h, d.ads.build(drawable, elapsed));
+            if (options.onFrameDrawn) {
+                renderer.readPixels(w, h, recorded);
+                options.onFrameDrawn(recorded);
+            }
             if (!gPendingShot.empty()) {
                 glFinish();
                 if (!renderer.writeScreenshot(gPendingShot, w, h)) {
