@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <nlohmann/json.hpp>
+
 #include "engine_test_support.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
@@ -380,6 +382,31 @@ TEST_F(VideoTest, AClipIsAFileInTheContentVideosFolderAndMaterialsShowThePicture
     EXPECT_EQ(player->frame(), 0);
     vp::resources().clear();
     vp::resources().setContentDir(saved);
+}
+
+}  // namespace
+
+namespace {
+
+// The game's own videos: each plays, is as long as its shot says, and stays small.
+TEST(GameVideos, EachShotsVideoPlaysWholeAndIsUnderTwoMegabytes) {
+    const fs::path dir = fs::path(VORTHANE_CONTENT_DIR) / "videos";
+    int found = 0;
+    for (const char* name : {"intro", "story"}) {
+        const fs::path video = dir / (std::string(name) + ".ogv");
+        ASSERT_TRUE(fs::exists(video)) << video;
+        EXPECT_LT(fs::file_size(video), 2u * 1024 * 1024) << video;
+        std::ifstream shotFile(dir / (std::string(name) + ".shot.json"));
+        nlohmann::json shot = nlohmann::json::parse(shotFile);
+        vp::VideoDecoder d;
+        std::string error;
+        ASSERT_TRUE(d.open(video.string(), error)) << error;
+        EXPECT_EQ(d.info().frameCount, std::lround(shot["seconds"].get<double>() * shot["frameRate"].get<int>())) << name;
+        EXPECT_EQ(d.info().width, shot["width"].get<int>());
+        EXPECT_TRUE(d.info().hasAudio);
+        ++found;
+    }
+    EXPECT_EQ(found, 2);
 }
 
 }  // namespace
