@@ -17,11 +17,14 @@
 #include "platform/render/live_texture.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/resources.h"
+#include "platform/scene/scene_builder.h"
+#include "platform/scene/scene_file.h"
 #include "platform/ui/raw_image.h"
 #include "platform/video/video_decoder.h"
 #include "platform/video/video_encoder.h"
 #include "platform/video/video_player.h"
 #include "platform/video/video_stream.h"
+#include "platform/window/ui_picture.h"
 
 namespace fs = std::filesystem;
 
@@ -407,6 +410,62 @@ TEST(GameVideos, EachShotsVideoPlaysWholeAndIsUnderTwoMegabytes) {
         ++found;
     }
     EXPECT_EQ(found, 2);
+}
+
+// A scene file sets a player up by name (the intro, onto a canvas image, its end switching the
+// screen off), and it plays the whole video headless.
+TEST_F(VideoTest, AScenesPlayerPlaysTheIntroToItsEndAndRunsItsEndCalls) {
+    const std::string saved = vp::resources().contentDir();
+    vp::resources().clear();
+    vp::resources().setContentDir(VORTHANE_CONTENT_DIR);
+    nlohmann::json doc;
+    vp::SceneError error;
+    ASSERT_TRUE(vp::parseSceneJson(R"({"objects": [{"name": "Intro", "components": [
+        {"type": "RawImage"}, {"type": "AudioSource", "fields": {"playOnAwake": false}},
+        {"type": "VideoPlayer", "fields": {"clip": {"asset": "intro"}, "renderMode": "RawImage",
+          "targetImage": "Intro", "audioSource": "Intro",
+          "onEnded": [{"target": "Intro", "method": "setActive", "arg": false}]}}]}]})",
+                                   "intro.json", doc, error))
+        << error.text();
+    std::vector<vp::SceneObject*> roots;
+    ASSERT_TRUE(vp::buildScene(doc, "intro.json", roots, error)) << error.text();
+    vptest::loadRoots(roots);
+    vp::SceneObject* intro = roots[0];
+    auto* player = intro->getComponent<vp::VideoPlayer>();
+    ASSERT_TRUE(player);
+    frames(1, 1.0 / 24);
+    ASSERT_TRUE(player->isPrepared()) << player->error();
+    EXPECT_EQ(player->frameCount(), 240);
+    EXPECT_EQ(intro->getComponent<vp::RawImage>()->texture, player->textureKey());
+    EXPECT_TRUE(intro->getComponent<vp::AudioSource>()->isPlaying());
+    frames(238, 1.0 / 24);
+    EXPECT_EQ(player->frame(), 238);
+    EXPECT_TRUE(intro->activeSelf());
+    frames(2, 1.0 / 24);
+    EXPECT_FALSE(intro->activeSelf()) << "the end ran the scene's calls";
+    EXPECT_EQ(player->frame(), -1) << "switched off, the player stopped";
+    vp::resources().clear();
+    vp::resources().setContentDir(saved);
+}
+
+// What draws a screen without a GPU shows a live texture's latest picture, black before the first.
+TEST(LiveTextures, TheSoftwareScreenShowsTheLatestPictureAndBlackBeforeOne) {
+    vp::window::UiRasterizer raster(VORTHANE_CONTENT_DIR);
+    vp::window::UiDrawItem quad;
+    quad.rect = {{0, 0}, {8, 8}};
+    quad.texture = "live:test";
+    auto drawn = [&] { return raster.draw({quad}, 8, 8, vp::Color{1, 1, 1, 1}).at(4, 4); };
+    EXPECT_EQ(drawn(), 0x000000FFu);
+    vp::ImagePixels red{2, 2, std::vector<uint8_t>(16, 0)};
+    for (int i = 0; i < 4; ++i) red.rgba[i * 4] = red.rgba[i * 4 + 3] = 255;
+    vp::liveTextures().publish("live:test", red);
+    EXPECT_EQ(drawn(), 0xFF0000FFu);
+    vp::ImagePixels green{2, 2, std::vector<uint8_t>(16, 0)};
+    for (int i = 0; i < 4; ++i) green.rgba[i * 4 + 1] = green.rgba[i * 4 + 3] = 255;
+    vp::liveTextures().publish("live:test", green);
+    EXPECT_EQ(drawn(), 0x00FF00FFu) << "never kept: the next picture shows";
+    vp::liveTextures().remove("live:test");
+    EXPECT_EQ(drawn(), 0x000000FFu);
 }
 
 }  // namespace
