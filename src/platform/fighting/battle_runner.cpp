@@ -140,6 +140,11 @@ void BattleRunner::dress() {
 }
 
 void BattleRunner::stepOnce() {
+    stepControls();
+    if (afterStep && battle_) afterStep(*battle_);
+}
+
+void BattleRunner::stepControls() {
     if (replaying_) {
         const uint32_t frame = playing_.frames[playFrame_++];
         battle_->step(static_cast<InputBits>(frame & 0xFFFF), static_cast<InputBits>(frame >> 16));

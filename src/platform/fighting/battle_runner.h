@@ -45,6 +45,8 @@ public:
 
     // Side 1's controls in place of the CPU or the keys (the training dummy); empty for none.
     std::function<InputBits(const Battle&)> side2Controls;
+    // Called after every battle frame (the training stage watches and adjusts the battle there).
+    std::function<void(const Battle&)> afterStep;
     // The battle, to adjust between frames (the training stage's refills); nullptr before start.
     Battle* mutableBattle() { return battle_.get(); }
 
@@ -93,6 +95,7 @@ private:
     void show();
     void dress();
     void stepOnce();
+    void stepControls();
     bool replayError(const std::string& why);
 
     Roster roster_;
