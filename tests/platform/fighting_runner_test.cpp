@@ -103,6 +103,18 @@ TEST_F(FightingRunnerTest, AKeyboardPlayerBeatsTheLowestCpuAndTheBarsFollowTheHe
     EXPECT_EQ(BattleRunner::bannerOf(runner->battle()->state()), "YOU WIN");
 }
 
+TEST_F(FightingRunnerTest, WithSideZeroOnTheCpuTooADemonstrationFightEndsWithoutAPlayer) {
+    runner->cpuLevel = 8;
+    runner->cpuLevel1 = 8;
+    frameHolding({});
+    int frames = 0;
+    while (runner->MatchResult() == "none" && frames++ < 60 * 50 * 8) frameHolding({vp::Key::A});
+    EXPECT_NE(runner->MatchResult(), "none");
+    EXPECT_LT(runner->battle()->state().fighters[0].health + runner->battle()->state().fighters[1].health,
+              runner->battle()->fighter(0).health + runner->battle()->fighter(1).health)
+        << "they fought; the held key was not side 0's";
+}
+
 TEST(FightingRunner, PosesFollowTheFightersState) {
     FighterState f;
     MoveData kick;

@@ -120,6 +120,7 @@ void BattleRunner::start() {
     battle_ = std::make_unique<Battle>(roster_, first, second);
     dress();
     if (cpuLevel >= 0) cpu_ = std::make_unique<CpuOpponent>(1, cpuLevel, 7u + static_cast<uint32_t>(cpuLevel));
+    if (cpuLevel1 >= 0) cpu1_ = std::make_unique<CpuOpponent>(0, cpuLevel1, 3u + static_cast<uint32_t>(cpuLevel1));
     record_ = {};
     record_.fighters[0] = battle_->fighter(0).name;
     record_.fighters[1] = battle_->fighter(1).name;
@@ -156,8 +157,8 @@ void BattleRunner::stepControls() {
         }
         return;
     }
-    InputBits first = readControls(0);
-    if (TouchFightControls* touch = touchControls.get()) first |= touch->bits();
+    InputBits first = cpu1_ ? cpu1_->think(*battle_) : readControls(0);
+    if (TouchFightControls* touch = touchControls.get(); touch && !cpu1_) first |= touch->bits();
     const InputBits second = side2Controls ? side2Controls(*battle_) : cpu_ ? cpu_->think(*battle_) : readControls(1);
     battle_->step(first, second);
     if (recordDone_) return;
@@ -297,6 +298,7 @@ VP_REGISTER(BattleRunner) {
         .VP_FIELD(fighter1)
         .VP_FIELD(fighter2)
         .VP_FIELD(cpuLevel)
+        .VP_FIELD(cpuLevel1)
         .VP_FIELD(fighterObject1)
         .VP_FIELD(fighterObject2)
         .VP_FIELD(healthBar1)

@@ -33,6 +33,9 @@ public:
     std::string fighter1, fighter2;
     // Side 1 is played by the CPU at this level (0..9); -1 gives it the second set of keys.
     int cpuLevel = 0;
+    // Side 0 played by the CPU too, at this level (0..9: a demonstration fight, as in the game's
+    // videos); -1 the player.
+    int cpuLevel1 = -1;
     // The humanoids standing for side 0 and 1 (moved, turned and posed every frame).
     Ref<SceneObject> fighterObject1, fighterObject2;
     // Health bars (filled to the health left), super meters and the round timer (optional).
@@ -101,6 +104,7 @@ private:
     Roster roster_;
     std::unique_ptr<Battle> battle_;
     std::unique_ptr<CpuOpponent> cpu_;
+    std::unique_ptr<CpuOpponent> cpu1_;  // side 0's, in a demonstration
     double carry_ = 0;
     Replay record_;            // this match's controls, frame by frame
     bool recordDone_ = false;  // the match is over and its record closed
