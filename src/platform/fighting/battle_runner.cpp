@@ -104,6 +104,13 @@ std::string BattleRunner::bannerOf(const BattleState& s) {
 }
 
 void BattleRunner::start() {
+    if (autoStart) begin(fighter1, fighter2, cpuLevel);
+}
+
+void BattleRunner::begin(const std::string& name1, const std::string& name2, int cpu) {
+    fighter1 = name1, fighter2 = name2, cpuLevel = cpu;
+    battle_.reset();
+    cpu_.reset();
     const std::string path = resources().contentDir() + "/" + rosterPath;
     if (!loadRosterFile(path, roster_) || roster_.fighters.empty()) {
         log::error("BattleRunner: no roster, battle skipped");
@@ -121,6 +128,7 @@ void BattleRunner::start() {
         if (auto colour = Color::parseHex(battle_->fighter(side).look)) outfit->setColor(*colour);
         else log::error("BattleRunner: look \"" + battle_->fighter(side).look + "\" is not a colour, outfit kept");
     }
+    if (cpuLevel > 9) cpuLevel = 9;
     if (cpuLevel >= 0) cpu_ = std::make_unique<CpuOpponent>(1, cpuLevel, 7u + static_cast<uint32_t>(cpuLevel));
     carry_ = 0;
     show();
@@ -182,6 +190,7 @@ VP_REGISTER(BattleRunner) {
         .VP_FIELD(fighter1)
         .VP_FIELD(fighter2)
         .VP_FIELD(cpuLevel)
+        .VP_FIELD(autoStart)
         .VP_FIELD(fighterObject1)
         .VP_FIELD(fighterObject2)
         .VP_FIELD(healthBar1)

@@ -29,14 +29,19 @@ public:
     std::string fighter1, fighter2;
     // Side 1 is played by the CPU at this level (0..9); -1 gives it the second set of keys.
     int cpuLevel = 0;
+    // Start the match with the fields above on the first frame (off: begin() starts it).
+    bool autoStart = true;
     // The humanoids standing for side 0 and 1 (moved, turned and posed every frame).
     Ref<SceneObject> fighterObject1, fighterObject2;
     // Health bars (filled to the health left), super meters and the round timer (optional).
     Ref<Image> healthBar1, healthBar2, meterBar1, meterBar2;
     Ref<Text> timerText, bannerText;
 
-    // Loads the roster and starts the match.
+    // Starts the match from the fields when autoStart is on.
     void start() override;
+    // Loads the roster and starts a match of `name1` against `name2` (roster names; the first two
+    // when unknown), side 1 played by the CPU at `cpu` (0..9; -1 for the second set of keys).
+    void begin(const std::string& name1, const std::string& name2, int cpu);
     // Runs the battle frames due by this frame's game time, then shows the state.
     void update() override;
 
