@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/engine/handle.h"
+#include "platform/engine/math.h"
 #include "platform/fighting/fight_screen.h"
 
 namespace vp {
@@ -20,6 +21,9 @@ public:
     Ref<BattleRunner> runner;
     // Shown at each battle start (the start panel).
     Ref<SceneObject> startPanel;
+    // The battle camera: its height, distance in front of the fighters (at 3 m apart; it backs
+    // off as they part), pitch, and how far along the stage it may follow them.
+    float cameraHeight = 1.25f, cameraDistance = 4.8f, cameraPitch = 4, cameraLimit = 5;
 
     // Starts the match.
     void OnShow() override;
@@ -27,6 +31,10 @@ public:
     void OnHide() override;
     // Watches for the end of the match.
     void update() override;
+    // Keeps the camera on the fighters.
+    void lateUpdate() override;
+    // Where the camera stands for fighters at x1 and x2 (metres).
+    Vec3 cameraPlace(float x1, float x2) const;
 
 private:
     bool resultQueued_ = false;

@@ -53,6 +53,8 @@ void FightManager::update() {
 
 void FightManager::fixedUpdate() {
     const InputBits now[2] = {readPlayer(1), readPlayer(2)};
+    // A screen opens without the presses that opened it: what is held then counts as held before.
+    if (freshScreen_) previous_[0] = now[0], previous_[1] = now[1], freshScreen_ = false;
     if (FightScreen* screen = current_.get(); screen && screen->isShown())
         screen->DoFixedUpdate(previous_[0], now[0], previous_[1], now[1]);
     previous_[0] = now[0], previous_[1] = now[1];
@@ -96,6 +98,7 @@ void FightManager::openScreen(FightScreen* screen, const char* what) {
     }
     if (FightScreen* old = current_.get(); old && old->isShown()) old->OnHide();
     current_ = screen;
+    freshScreen_ = true;
     screen->OnShow();
 }
 

@@ -16,6 +16,7 @@
 #include "platform/engine/math.h"
 #include "platform/fighting/fight_input.h"
 #include "platform/fighting/fighter_data.h"
+#include "platform/fighting/loading_battle_screen.h"
 
 namespace vp {
 
@@ -45,8 +46,9 @@ public:
     // Where the stages are looked for (every FightStage below it, in order); the whole scene when unset.
     Ref<SceneObject> stagesRoot;
     // The screens of the sequence (any may be missing; a move to a missing one logs and stays).
-    Ref<FightScreen> introScreen, mainMenuScreen, characterSelectionScreen, stageSelectionScreen, loadingScreen,
-        battleScreen, winScreen, loseScreen, networkOptionsScreen, roomMatchScreen;
+    Ref<FightScreen> introScreen, mainMenuScreen, characterSelectionScreen, stageSelectionScreen;
+    Ref<LoadingBattleScreen> loadingScreen;
+    Ref<FightScreen> battleScreen, winScreen, loseScreen, networkOptionsScreen, roomMatchScreen;
     // The canvas the screens draw on.
     Ref<Canvas> canvas;
     // The players of music and of sound effects.
@@ -146,6 +148,7 @@ private:
     std::vector<Delayed> actions_;
     double clock_ = 0;
     InputBits previous_[2] = {0, 0};
+    bool freshScreen_ = false;
 };
 
 }  // namespace fighting
