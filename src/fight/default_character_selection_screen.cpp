@@ -148,8 +148,8 @@ void DefaultCharacterSelectionScreen::SetHoverIndex(int player, int characterInd
     p2HoverIndex = std::clamp(p2HoverIndex, 0, top);
     CharacterSelectionScreen::SetHoverIndex(player, characterIndex);
     FightManager* m = fightManager();
-    if (m && characterIndex >= 0 && characterIndex <= max) {
-        const int fighter = fighterAt(characterIndex);
+    const int fighter = fighterAt(characterIndex);
+    if (m && fighter >= 0 && characterIndex <= max) {
         const vp::fighting::FighterData& f = m->fighters()[fighter];
         const bool models = displayMode == DisplayMode::CharacterGameObject;
         if (player == 2) {

@@ -15,7 +15,9 @@ int CharacterSelectionScreen::selectableCount() const {
 
 int CharacterSelectionScreen::fighterAt(int characterIndex) const {
     if (characterIndex < 0 || characterIndex >= selectableCount()) return -1;
-    return selectableCharacters.empty() ? characterIndex : selectableCharacters[characterIndex];
+    const int fighter = selectableCharacters.empty() ? characterIndex : selectableCharacters[characterIndex];
+    const FightManager* m = FightManager::Instance.get();
+    return m && fighter >= 0 && fighter < static_cast<int>(m->fighters().size()) ? fighter : -1;
 }
 
 int CharacterSelectionScreen::currentPlayer() const {
