@@ -29,7 +29,7 @@ set(below_ui ${core} scene render input)
 set(below_physics ${core} scene ui)  # 2D bodies ride on UI rectangles
 set(below_audio ${core} scene)
 set(below_animation ${core} scene physics)
-set(below_video ${core} scene os audio render)
+set(below_video ${core} scene os audio render ui)  # a canvas image shows the pictures
 set(below_controller ${core} scene render ui input physics animation audio)
 set(below_fighting ${core} scene render ui input physics animation audio transition controller sdk os video)
 set(below_window ${core} scene render ui input physics animation audio transition sdk os video controller fighting)

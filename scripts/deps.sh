@@ -8,6 +8,8 @@ packages=(build-essential cmake ninja-build pkg-config libglm-dev nlohmann-json3
           libbullet-dev
           # content packs: archives, downloads, and the test servers that serve them
           libzip-dev libcurl4-openssl-dev libcpp-httplib-dev
+          # video: decoding (the game) and encoding (tools/video_maker)
+          libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
           # window
           libsdl2-dev libsdl2-ttf-dev libepoxy-dev libstb-dev fonts-dejavu-core xvfb xauth libgl1-mesa-dri libsdl2-mixer-dev
           "$@")

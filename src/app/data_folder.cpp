@@ -36,6 +36,8 @@ constexpr std::string_view kStateFiles[] = {
 constexpr std::string_view kStore = "prefs.db";
 // Delivered content packs (asset_delivery.cpp): NAME.pack and NAME.pack.part in this folder.
 constexpr std::string_view kPacks = "packs";
+// Saved battles (battle_runner.cpp): NAME.json and NAME.json.new in this folder.
+constexpr std::string_view kReplays = "replays";
 // The cross-promotion package (cp_plugin_initializer.cpp): the unpacked folder, and the fresh,
 // previous and downloading copies an interrupted refresh may leave beside it.
 constexpr std::string_view kCrossPromo = "CP Plugin";
@@ -87,6 +89,16 @@ bool isPackFile(std::string_view s) {
     return true;
 }
 
+// "NAME.json" or "NAME.json.new", NAME of letters, digits, '_' and '-'.
+bool isReplayFile(std::string_view s) {
+    if (s.size() > 4 && s.substr(s.size() - 4) == ".new") s.remove_suffix(4);
+    if (s.size() <= 5 || s.substr(s.size() - 5) != ".json") return false;
+    s.remove_suffix(5);
+    for (char c : s)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+    return true;
+}
+
 std::string errnoText() { return std::strerror(errno); }
 
 // The folder opened without following a link, or -1 with errno set.
@@ -123,15 +135,17 @@ bool list(int fd, std::vector<Listed>& out, std::string& error) {
     return ok;
 }
 
-// Whether the entry is the packs folder holding nothing but pack files (plain files, no links).
-bool oursPacksFolder(int fd, const Listed& e, std::vector<Listed>* packs = nullptr) {
-    if (!e.folder || e.name != kPacks) return false;
+// Whether the entry is the packs or the replays folder holding nothing but the files the game
+// writes there (plain files, no links).
+bool oursFilesFolder(int fd, const Listed& e, std::vector<Listed>* packs = nullptr) {
+    if (!e.folder || (e.name != kPacks && e.name != kReplays)) return false;
+    auto ourFile = e.name == kPacks ? isPackFile : isReplayFile;
     const int sub = ::openat(fd, e.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (sub < 0) return false;
     std::vector<Listed> inside;
     std::string error;
     bool ours = list(sub, inside, error);
-    for (const Listed& f : inside) ours = ours && f.regular && isPackFile(f.name);
+    for (const Listed& f : inside) ours = ours && f.regular && ourFile(f.name);
     ::close(sub);
     if (ours && packs) *packs = std::move(inside);
     return ours;
@@ -174,7 +188,7 @@ bool marked(int fd, const std::vector<Listed>& entries) {
 bool adoptable(int fd, const std::vector<Listed>& entries) {
     bool store = false;
     for (const Listed& e : entries) {
-        if (oursPacksFolder(fd, e) || (e.folder && e.name == kCrossPromo)) continue;
+        if (oursFilesFolder(fd, e) || (e.folder && e.name == kCrossPromo)) continue;
         if (!e.regular || dataEntryKind(e.name) == DataEntry::Foreign) return false;
         if (e.name != kStore) continue;
         const std::string bytes = head(fd, kStore, 72);
@@ -274,7 +288,7 @@ bool emptyDataFolder(const std::string& given, std::string& error) {
     }
     for (size_t i = 0; ok && i < entries.size(); ++i) {
         const Listed& e = entries[i];
-        if (oursPacksFolder(fd, e) || oursCrossPromoFolder(dir, e)) continue;
+        if (oursFilesFolder(fd, e) || oursCrossPromoFolder(dir, e)) continue;
         if (dataEntryKind(e.name) == DataEntry::Foreign || e.folder) {
             error = "refusing to empty " + dir + ": it holds \"" + log::escaped(e.name) + "\", which the game does not write";
             ok = false;
@@ -283,7 +297,7 @@ bool emptyDataFolder(const std::string& given, std::string& error) {
     for (size_t i = 0; ok && i < entries.size(); ++i) {
         const Listed& e = entries[i];
         std::vector<Listed> packs;
-        if (oursPacksFolder(fd, e, &packs)) {
+        if (oursFilesFolder(fd, e, &packs)) {
             const int sub = ::openat(fd, e.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             for (const Listed& f : packs)
                 if (sub >= 0 && ::unlinkat(sub, f.name.c_str(), 0) != 0 && errno != ENOENT) ok = false;

@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 #include "engine_test_support.h"
 #include "platform/engine/object.h"
 #include "platform/engine/transform.h"
+#include "platform/controller/movement_joystick.h"
 #include "platform/fighting/battle_runner.h"
+#include "platform/fighting/touch_fight_controls.h"
+#include "platform/sdk/services.h"
+#include "platform/ui/button.h"
 #include "platform/input/input.h"
 #include "platform/scene/resources.h"
 #include "platform/ui/image.h"
@@ -113,6 +121,130 @@ TEST(FightingRunner, PosesFollowTheFightersState) {
         f.action = c.action;
         EXPECT_STREQ(BattleRunner::poseOf(f, c.move), c.pose);
     }
+}
+
+// The touch overlay: SP and SU held on the screen are the one-button special and super of side 0,
+// with the direction of the stick; the super only with the meter for it.
+TEST_F(FightingRunnerTest, TheTouchOverlaysSpAndSuStartTheSpecialAndTheSuper) {
+    auto* overlay = eng().createObject("Touch");
+    auto* touch = overlay->addComponent<TouchFightControls>();
+    auto* sp = eng().createObject("SP", overlay)->addComponent<vp::Button>();
+    auto* su = eng().createObject("SU", overlay)->addComponent<vp::Button>();
+    touch->special = sp;
+    touch->super = su;
+    runner->touchControls = touch;
+    runner->fighter1 = "Drak";
+    frameHolding({});
+    while (runner->battle()->state().phase == Phase::Intro) frameHolding({});
+    EXPECT_EQ(touch->bits(), 0);
+    vp::PointerEvent press;
+    press.pointerId = 0;
+    sp->onPointerDown(press);
+    EXPECT_EQ(touch->bits(), input::kSpecial);
+    frameHolding({});
+    EXPECT_EQ(runner->CurrentMove(0), "rush_punch");
+    sp->onPointerUp(press);
+    while (!runner->battle()->actionable(0)) frameHolding({});
+    su->onPointerDown(press);
+    frameHolding({});
+    EXPECT_EQ(runner->CurrentMove(0), "") << "no super without the meter";
+    su->onPointerUp(press);
+    frameHolding({});
+    BattleState full = runner->battle()->state();
+    full.fighters[0].meter = runner->battle()->rules().meterMax;
+    ASSERT_TRUE(runner->mutableBattle()->restore(full));
+    su->onPointerDown(press);
+    frameHolding({});
+    EXPECT_EQ(runner->CurrentMove(0), "prison_break");
+    su->onPointerUp(press);
+    overlay->setActive(false);
+    EXPECT_EQ(touch->bits(), 0) << "a hidden overlay holds nothing";
+}
+
+class FightingReplayRunnerTest : public FightingRunnerTest {
+protected:
+    void SetUp() override {
+        FightingRunnerTest::SetUp();
+        savedData_ = vp::sdk::dataDir();
+        dir_ = std::filesystem::temp_directory_path() / ("vorthane-replays-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "replays");
+        vp::sdk::setDataDir(dir_.string());
+    }
+    void TearDown() override {
+        vp::sdk::setDataDir(savedData_);
+        std::filesystem::remove_all(dir_);
+        FightingRunnerTest::TearDown();
+    }
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / "replays" / (name + ".json")) << text;
+    }
+    std::filesystem::path dir_;
+    std::string savedData_;
+};
+
+TEST_F(FightingReplayRunnerTest, AFinishedMatchIsSavedAndReplaysToTheSameEnd) {
+    runner->cpuLevel = 9;
+    frameHolding({});
+    int frames = 0;
+    while (runner->MatchResult() == "none" && frames++ < 60 * 50 * 8) frameHolding({frames % 40 < 3 ? vp::Key::U : vp::Key::D});
+    ASSERT_EQ(runner->MatchResult(), "Player2");
+    ASSERT_TRUE(std::filesystem::exists(dir_ / "replays" / "last.json")) << runner->ReplayError();
+    const BattleState ended = runner->battle()->state();
+
+    ASSERT_TRUE(runner->PlayReplay("last")) << runner->ReplayError();
+    EXPECT_EQ(runner->ReplayStatus(), "playing");
+    EXPECT_EQ(runner->MatchResult(), "none");
+    frames = 0;
+    while (runner->ReplayStatus() == "playing" && frames++ < 60 * 50 * 8) frameHolding({vp::Key::A, vp::Key::I});
+    EXPECT_EQ(runner->ReplayStatus(), "same") << "the held keys were not played";
+    EXPECT_EQ(runner->MatchResult(), "Player2");
+    EXPECT_EQ(runner->battle()->state().fighters[0].health, ended.fighters[0].health);
+    EXPECT_EQ(runner->battle()->state().fighters[1].health, ended.fighters[1].health);
+
+    // Saved by name, mid-match: the end hash is the state's when it was saved.
+    ASSERT_TRUE(runner->SaveReplay("mine"));
+    vp::fighting::Replay mine;
+    std::string error;
+    ASSERT_TRUE(vp::fighting::Replay::load((dir_ / "replays" / "mine.json").string(), mine, error)) << error;
+}
+
+TEST_F(FightingReplayRunnerTest, CorruptReplaysAndBadNamesAreRefusedWithTheReasonAndTheBattleStays) {
+    frameHolding({});
+    for (int i = 0; i < 30; ++i) frameHolding({vp::Key::D});
+    const uint64_t before = vp::fighting::stateHash(runner->battle()->state());
+    write("text", "not a replay");
+    write("version", R"({"version":2,"fighters":["Drak","Sela"],"frames":"","hash":"0000000000000000"})");
+    write("digits", R"({"version":1,"fighters":["Drak","Sela"],"frames":"0000zz00","hash":"0000000000000000"})");
+    write("odd", R"({"version":1,"fighters":["Drak","Sela"],"frames":"0000000","hash":"0000000000000000"})");
+    write("bits", R"({"version":1,"fighters":["Drak","Sela"],"frames":"0000f000","hash":"0000000000000000"})");
+    write("stranger", R"({"version":1,"fighters":["Drak","Nobody"],"frames":"","hash":"0000000000000000"})");
+    write("hash", R"({"version":1,"fighters":["Drak","Sela"],"frames":"","hash":"12"})");
+    struct Case {
+        std::string name, says;
+    } cases[] = {
+        {"text", "/: not a replay document"},
+        {"version", "/version: unknown version"},
+        {"digits", "/frames: not hex at frame 0"},
+        {"odd", "/frames: expected eight hex digits a frame"},
+        {"bits", "/frames: no such controls at frame 0"},
+        {"stranger", "are not both in the roster"},
+        {"hash", "/hash: expected sixteen hex digits"},
+        {"missing", "cannot read"},
+        {"../prefs", "must be 1 to 64 letters"},
+        {"", "must be 1 to 64 letters"},
+        {std::string(65, 'a'), "must be 1 to 64 letters"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(runner->PlayReplay(c.name)) << c.name;
+        EXPECT_NE(runner->ReplayError().find(c.says), std::string::npos) << c.name << ": " << runner->ReplayError();
+        EXPECT_EQ(runner->ReplayStatus(), "none");
+        EXPECT_EQ(vp::fighting::stateHash(runner->battle()->state()), before) << c.name;
+    }
+    EXPECT_FALSE(runner->SaveReplay("a/b"));
+    vp::sdk::setDataDir("");
+    EXPECT_FALSE(runner->SaveReplay("fine"));
+    EXPECT_NE(runner->ReplayError().find("no data folder"), std::string::npos);
 }
 
 }  // namespace

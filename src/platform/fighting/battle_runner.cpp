@@ -1,6 +1,9 @@
 #include "platform/fighting/battle_runner.h"
 
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/animation/animator.h"
 #include "platform/controller/outfit.h"
@@ -8,9 +11,11 @@
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/transform.h"
+#include "platform/fighting/touch_fight_controls.h"
 #include "platform/input/input.h"
 #include "platform/reflect/registry.h"
 #include "platform/scene/resources.h"
+#include "platform/sdk/services.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
@@ -120,6 +125,20 @@ void BattleRunner::begin(const std::string& name1, const std::string& name2, int
     if (first < 0) first = 0;
     if (second < 0) second = roster_.fighters.size() > 1 ? 1 : 0;
     battle_ = std::make_unique<Battle>(roster_, first, second);
+    dress();
+    if (cpuLevel > 9) cpuLevel = 9;
+    if (cpuLevel >= 0) cpu_ = std::make_unique<CpuOpponent>(1, cpuLevel, 7u + static_cast<uint32_t>(cpuLevel));
+    replaying_ = false;
+    replayStatus_ = "none";
+    record_ = {};
+    record_.fighters[0] = battle_->fighter(0).name;
+    record_.fighters[1] = battle_->fighter(1).name;
+    recordDone_ = false;
+    carry_ = 0;
+    show();
+}
+
+void BattleRunner::dress() {
     // Each fighter wears its look's colour.
     SceneObject* objects[2] = {fighterObject1.get(), fighterObject2.get()};
     for (int side = 0; side < 2; ++side) {
@@ -128,10 +147,31 @@ void BattleRunner::begin(const std::string& name1, const std::string& name2, int
         if (auto colour = Color::parseHex(battle_->fighter(side).look)) outfit->setColor(*colour);
         else log::error("BattleRunner: look \"" + battle_->fighter(side).look + "\" is not a colour, outfit kept");
     }
-    if (cpuLevel > 9) cpuLevel = 9;
-    if (cpuLevel >= 0) cpu_ = std::make_unique<CpuOpponent>(1, cpuLevel, 7u + static_cast<uint32_t>(cpuLevel));
-    carry_ = 0;
-    show();
+}
+
+void BattleRunner::stepOnce() {
+    if (replaying_) {
+        const uint32_t frame = playing_.frames[playFrame_++];
+        battle_->step(static_cast<InputBits>(frame & 0xFFFF), static_cast<InputBits>(frame >> 16));
+        if (playFrame_ == playing_.frames.size()) {
+            replaying_ = false;
+            replayStatus_ = stateHash(battle_->state()) == playing_.endHash ? "same" : "differs";
+            if (replayStatus_ == "differs")
+                log::error("BattleRunner: the replay did not end in the state it was recorded with");
+        }
+        return;
+    }
+    InputBits first = readControls(0);
+    if (TouchFightControls* touch = touchControls.get()) first |= touch->bits();
+    const InputBits second = side2Controls ? side2Controls(*battle_) : cpu_ ? cpu_->think(*battle_) : readControls(1);
+    battle_->step(first, second);
+    if (recordDone_) return;
+    record_.record(first, second);
+    if (battle_->state().phase == Phase::MatchOver) {
+        recordDone_ = true;
+        record_.endHash = stateHash(battle_->state());
+        if (!replayName.empty()) SaveReplay(replayName);
+    }
 }
 
 void BattleRunner::update() {
@@ -141,12 +181,70 @@ void BattleRunner::update() {
     while (carry_ >= kFrameSeconds - 1e-9 && frames < kMaxFramesPerUpdate) {
         carry_ -= kFrameSeconds;
         ++frames;
-        const InputBits first = readControls(0);
-        const InputBits second = cpu_ ? cpu_->think(*battle_) : readControls(1);
-        battle_->step(first, second);
+        stepOnce();
     }
     if (frames == kMaxFramesPerUpdate) carry_ = 0;
     show();
+}
+
+std::string BattleRunner::replayPath(const std::string& name, std::string& error) {
+    bool ok = !name.empty() && name.size() <= 64;
+    for (char c : name) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_');
+    if (!ok) {
+        error = "replay name \"" + name + "\" must be 1 to 64 letters, digits, '-' or '_'";
+        return {};
+    }
+    if (sdk::dataDir().empty()) {
+        error = "no data folder";
+        return {};
+    }
+    return (std::filesystem::path(sdk::dataDir()) / "replays" / (name + ".json")).string();
+}
+
+bool BattleRunner::replayError(const std::string& why) {
+    replayError_ = why;
+    log::error("BattleRunner: " + why);
+    return false;
+}
+
+bool BattleRunner::SaveReplay(std::string name) {
+    std::string error;
+    const std::string path = replayPath(name, error);
+    if (path.empty()) return replayError(error + ", replay not saved");
+    if (!battle_) return replayError("no battle, replay not saved");
+    Replay out = record_;
+    if (!recordDone_) out.endHash = stateHash(battle_->state());
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    if (ec || !out.save(path)) return replayError("cannot write " + path + ", replay not saved");
+    replayError_.clear();
+    log::info("BattleRunner: replay saved to " + path + " (" + std::to_string(out.frames.size()) + " frames)");
+    return true;
+}
+
+bool BattleRunner::PlayReplay(std::string name) {
+    std::string error;
+    const std::string path = replayPath(name, error);
+    if (path.empty()) return replayError(error + ", replay not played");
+    if (roster_.fighters.empty()) return replayError("no roster, replay not played");
+    Replay replay;
+    if (!Replay::load(path, replay, error)) return replayError(error + ", replay not played");
+    const int first = roster_.indexOf(replay.fighters[0]), second = roster_.indexOf(replay.fighters[1]);
+    if (first < 0 || second < 0)
+        return replayError(path + ": fighters " + replay.fighters[0] + " and " + replay.fighters[1] +
+                           " are not both in the roster, replay not played");
+    battle_ = std::make_unique<Battle>(roster_, first, second);
+    dress();
+    playing_ = std::move(replay);
+    playFrame_ = 0;
+    replaying_ = !playing_.frames.empty();
+    replayStatus_ = replaying_ ? "playing" : (stateHash(battle_->state()) == playing_.endHash ? "same" : "differs");
+    replayError_.clear();
+    // What is replayed is not recorded again.
+    recordDone_ = true;
+    carry_ = 0;
+    show();
+    return true;
 }
 
 void BattleRunner::show() {
@@ -184,6 +282,20 @@ std::string BattleRunner::MatchResult() const {
 
 int BattleRunner::RoundNumber() const { return battle_ ? battle_->state().round : 0; }
 
+std::string BattleRunner::CurrentMove(int side) const {
+    const MoveData* move = battle_ ? battle_->currentMove(side & 1) : nullptr;
+    return move ? move->name : std::string();
+}
+
+int BattleRunner::Health(int side) const { return battle_ ? battle_->state().fighters[side & 1].health : 0; }
+
+std::string BattleRunner::StateHash() const {
+    if (!battle_) return {};
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(stateHash(battle_->state())));
+    return hash;
+}
+
 VP_REGISTER(BattleRunner) {
     type.base<Behaviour>()
         .VP_FIELD(rosterPath)
@@ -199,8 +311,17 @@ VP_REGISTER(BattleRunner) {
         .VP_FIELD(meterBar2)
         .VP_FIELD(timerText)
         .VP_FIELD(bannerText)
+        .VP_FIELD(touchControls)
+        .VP_FIELD(replayName)
         .VP_METHOD(MatchResult)
-        .VP_METHOD(RoundNumber);
+        .VP_METHOD(RoundNumber)
+        .VP_METHOD(CurrentMove)
+        .VP_METHOD(Health)
+        .VP_METHOD(StateHash)
+        .VP_METHOD(SaveReplay)
+        .VP_METHOD(PlayReplay)
+        .VP_METHOD(ReplayStatus)
+        .VP_METHOD(ReplayError);
 }
 
 }  // namespace vp::fighting

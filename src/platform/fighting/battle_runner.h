@@ -4,6 +4,7 @@
 // round timer.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "platform/fighting/battle.h"
 #include "platform/fighting/cpu_opponent.h"
 #include "platform/fighting/fighter_data.h"
+#include "platform/fighting/replay.h"
 
 namespace vp {
 
@@ -20,6 +22,8 @@ class Image;
 class Text;
 
 namespace fighting {
+
+class TouchFightControls;
 
 class BattleRunner : public Behaviour {
 public:
@@ -36,6 +40,15 @@ public:
     // Health bars (filled to the health left), super meters and the round timer (optional).
     Ref<Image> healthBar1, healthBar2, meterBar1, meterBar2;
     Ref<Text> timerText, bannerText;
+    // The on-screen controls read with the keys and the pad for side 0 (optional).
+    Ref<TouchFightControls> touchControls;
+    // Every finished match's controls are saved as this replay in the data folder ("" saves none).
+    std::string replayName = "last";
+
+    // Side 1's controls in place of the CPU or the keys (the training dummy); empty for none.
+    std::function<InputBits(const Battle&)> side2Controls;
+    // The battle, to adjust between frames (the training stage's refills); nullptr before start.
+    Battle* mutableBattle() { return battle_.get(); }
 
     // Starts the match from the fields when autoStart is on.
     void start() override;
@@ -58,14 +71,46 @@ public:
     std::string MatchResult() const;
     // The round being fought (0 without a battle).
     int RoundNumber() const;
+    // The name of the move side `side` is doing, "" when none.
+    std::string CurrentMove(int side) const;
+    // Side `side`'s health (0 without a battle).
+    int Health(int side) const;
+    // The battle state's hash as sixteen hex digits ("" without a battle).
+    std::string StateHash() const;
+
+    // Saves the controls recorded since the match began as replays/NAME.json in the data folder;
+    // false (logged) for a bad name, no data folder, no battle or a file that cannot be written.
+    bool SaveReplay(std::string name);
+    // Plays replays/NAME.json from a fresh battle of its fighters, a battle frame at a time, the
+    // live controls ignored; false (logged, the battle left as it was) for a missing or corrupt
+    // file or fighters the roster does not have.
+    bool PlayReplay(std::string name);
+    // "none"; "playing" while a replay plays; then "same" when it ended in the state it was
+    // recorded with, else "differs".
+    std::string ReplayStatus() const { return replayStatus_; }
+    // Why the last replay could not be saved or played, "" when it could.
+    std::string ReplayError() const { return replayError_; }
+    // The file of replay `name`: the data folder's replays/NAME.json. Empty, with `error`, for a
+    // name that is not 1..64 letters, digits, '-' or '_', or when there is no data folder.
+    static std::string replayPath(const std::string& name, std::string& error);
 
 private:
     void show();
+    void dress();
+    void stepOnce();
+    bool replayError(const std::string& why);
 
     Roster roster_;
     std::unique_ptr<Battle> battle_;
     std::unique_ptr<CpuOpponent> cpu_;
     double carry_ = 0;
+    Replay record_;            // this match's controls, frame by frame
+    bool recordDone_ = false;  // the match is over and its record closed
+    Replay playing_;           // the replay being played
+    size_t playFrame_ = 0;
+    bool replaying_ = false;
+    std::string replayStatus_ = "none";
+    std::string replayError_;
 };
 
 }  // namespace fighting

@@ -1,6 +1,8 @@
 #include "platform/fighting/replay.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -59,18 +61,38 @@ bool Replay::save(const std::string& path) const {
 }
 
 bool Replay::load(const std::string& path, Replay& out) {
+    std::string error;
+    if (load(path, out, error)) return true;
+    log::error("Replay: " + error + ", not loaded");
+    return false;
+}
+
+bool Replay::load(const std::string& path, Replay& out, std::string& error) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || !std::filesystem::is_regular_file(path, ec)) {
+        error = "cannot read " + path;
+        return false;
+    }
+    // Eight digits a frame and a little around them.
+    if (size > kMaxFrames * 8 + 4096) {
+        error = path + ": too large for a replay (" + std::to_string(size) + " bytes)";
+        return false;
+    }
     std::ifstream file(path);
     if (!file) {
-        log::error("Replay: cannot read " + path);
+        error = "cannot read " + path;
         return false;
     }
     const nlohmann::json document = nlohmann::json::parse(file, nullptr, false);
     auto bad = [&](const std::string& where, const std::string& why) {
-        log::error("Replay: " + path + " " + where + ": " + why + ", not loaded");
+        error = path + " " + where + ": " + why;
         return false;
     };
     if (!document.is_object()) return bad("/", "not a replay document");
-    if (document.value("version", 0) != 1) return bad("/version", "unknown version");
+    const auto version = document.find("version");
+    if (version == document.end() || !version->is_number_integer() || version->get<int64_t>() != 1)
+        return bad("/version", "unknown version");
     const auto names = document.find("fighters");
     if (names == document.end() || !names->is_array() || names->size() != 2 || !(*names)[0].is_string() ||
         !(*names)[1].is_string())
@@ -85,6 +107,7 @@ bool Replay::load(const std::string& path, Replay& out) {
     replay.fighters[0] = (*names)[0].get<std::string>();
     replay.fighters[1] = (*names)[1].get<std::string>();
     const std::string& text = controls->get_ref<const std::string&>();
+    if (text.size() / 8 > kMaxFrames) return bad("/frames", "more than " + std::to_string(kMaxFrames) + " frames");
     auto hex = [](const std::string& digits, size_t from, size_t count, uint64_t& value) {
         value = 0;
         for (size_t i = from; i < from + count; ++i) {
@@ -95,11 +118,15 @@ bool Replay::load(const std::string& path, Replay& out) {
         }
         return true;
     };
+    constexpr uint32_t kControls = input::kDirections | input::kButtons;
     replay.frames.reserve(text.size() / 8);
     for (size_t i = 0; i < text.size(); i += 8) {
         uint64_t value;
         if (!hex(text, i, 8, value)) return bad("/frames", "not hex at frame " + std::to_string(i / 8));
-        replay.frames.push_back(static_cast<uint32_t>(value));
+        const uint32_t frame = static_cast<uint32_t>(value);
+        if ((frame & 0xFFFF & ~kControls) || ((frame >> 16) & ~kControls))
+            return bad("/frames", "no such controls at frame " + std::to_string(i / 8));
+        replay.frames.push_back(frame);
     }
     if (!hex(hash->get_ref<const std::string&>(), 0, 16, replay.endHash)) return bad("/hash", "not hex");
     out = std::move(replay);

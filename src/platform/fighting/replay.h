@@ -29,6 +29,11 @@ public:
     bool save(const std::string& path) const;
     // Reads a replay file; false (logged, `out` untouched) when it is missing or malformed.
     static bool load(const std::string& path, Replay& out);
+    // The same, with the reason in `error` ("<path> /frames: not hex at frame 12") and not logged.
+    static bool load(const std::string& path, Replay& out, std::string& error);
+
+    // Longest replay read: five full rounds with their intros and endings, with room to spare.
+    static constexpr size_t kMaxFrames = 200000;
 };
 
 }  // namespace vp::fighting

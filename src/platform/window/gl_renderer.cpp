@@ -136,6 +136,16 @@ bool GlRenderer::prepareAhead() {
     return passes_->world.prepare() || passes_->post.prepare();
 }
 
+void GlRenderer::readPixels(int width, int height, ImagePixels& out) const {
+    out.width = std::max(0, width);
+    out.height = std::max(0, height);
+    out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
+    if (out.rgba.empty()) return;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+}
+
 bool GlRenderer::writeScreenshot(const std::string& path, int width, int height) const {
     if (width <= 0 || height <= 0) return false;
     std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/image_pixels.h"
 #include "platform/window/ui_draw_list.h"
 
 namespace vp::window {
@@ -30,6 +31,8 @@ public:
     // Builds one more piece that frames have not needed yet (a program, the meshes), so a
     // later frame does not wait for it; false when nothing is left. Between frames.
     bool prepareAhead();
+    // The pixels of the frame just drawn, RGBA8, bottom row first, opaque.
+    void readPixels(int width, int height, ImagePixels& out) const;
     // Reads the current framebuffer back and writes it as a PNG (top row first); false with an
     // error line when it cannot be written.
     bool writeScreenshot(const std::string& path, int width, int height) const;

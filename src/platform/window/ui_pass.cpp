@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/render/image_pixels.h"
+#include "platform/render/live_texture.h"
 #include "platform/transition/fader.h"
 #include "platform/window/gl_textures.h"
 
@@ -44,6 +45,10 @@ AtlasSpot UiPass::image(const std::string& path) {
         whole.texture = target;
         return whole;
     }
+    if (isLiveTextureKey(path)) {
+        whole.texture = livePicture(path);
+        return whole;
+    }
     if (auto it = images_.find(path); it != images_.end()) return it->second.texture ? it->second : whole;
     ImagePixels picture;
     AtlasSpot spot;
@@ -58,6 +63,33 @@ AtlasSpot UiPass::image(const std::string& path) {
     }
     images_[path] = spot;
     return spot.texture ? spot : whole;
+}
+
+GLuint UiPass::livePicture(const std::string& key) {
+    const LiveTextures::Entry* entry = liveTextures().find(key);
+    if (!entry || entry->pixels.width <= 0 || entry->pixels.height <= 0) {
+        live_.erase(key);  // a stopped video's picture goes with it
+        if (!black_) {
+            const uint8_t pixel[4] = {0, 0, 0, 255};
+            black_ = GlTexture(makeTexture(1, 1, pixel, 1));
+        }
+        return black_.id();
+    }
+    LivePicture& p = live_[key];
+    if (p.version != entry->version) {
+        const ImagePixels& px = entry->pixels;
+        if (p.texture && p.width == px.width && p.height == px.height) {
+            glBindTexture(GL_TEXTURE_2D, p.texture.id());
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, px.width, px.height, GL_RGBA, GL_UNSIGNED_BYTE, px.rgba.data());
+        } else {
+            p.texture = GlTexture(makeTexture(px.width, px.height, px.rgba.data(), px.width));
+            p.width = px.width;
+            p.height = px.height;
+        }
+        p.version = entry->version;
+    }
+    return p.texture.id();
 }
 
 void UiPass::drawItem(const UiDrawItem& item, uint64_t frame) {

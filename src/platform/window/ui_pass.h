@@ -42,6 +42,16 @@ private:
     // no texture when it could not be read.
     std::unordered_map<std::string, AtlasSpot> images_;
     std::vector<GlTexture> ownTextures_;  // the textures of the larger ones
+    // Live textures (a video's pictures), uploaded again when a newer picture is published.
+    struct LivePicture {
+        GlTexture texture;
+        uint64_t version = 0;
+        int width = 0, height = 0;
+    };
+    // The texture of the live picture `key`: black until one is published.
+    GLuint livePicture(const std::string& key);
+    std::unordered_map<std::string, LivePicture> live_;
+    GlTexture black_;
 };
 
 }  // namespace vp::window

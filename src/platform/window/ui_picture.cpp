@@ -10,6 +10,7 @@
 #include <stb_image_write.h>
 
 #include "platform/engine/log.h"
+#include "platform/render/live_texture.h"
 
 namespace vp::window {
 
@@ -91,6 +92,12 @@ UiPicture UiRasterizer::draw(const std::vector<UiDrawItem>& items, int width, in
 }
 
 const ImagePixels* UiRasterizer::picture(const std::string& path) {
+    if (isLiveTextureKey(path)) {
+        // A video's latest picture, never kept; black until one is published.
+        static const ImagePixels black{1, 1, {0, 0, 0, 255}};
+        const LiveTextures::Entry* e = liveTextures().find(path);
+        return e && e->pixels.width > 0 && e->pixels.height > 0 ? &e->pixels : &black;
+    }
     auto it = pictures_.find(path);
     if (it == pictures_.end()) {
         ImagePixels pixels;

@@ -16,6 +16,7 @@
 #include "platform/scene/resources.h"
 #include "platform/audio/audio_system.h"
 #include "platform/render/screen_capture.h"
+#include "platform/video/video_player.h"
 #include "platform/window/ad_overlay.h"
 #include "platform/window/gl_renderer.h"
 #include "platform/window/sdl_audio_backend.h"
@@ -178,6 +179,8 @@ int runWindow(const WindowOptions& options) {
     // first frame.
     SDL_InitSubSystem(SDL_INIT_AUDIO);
     installSdlAudio();
+    // Videos play against the real clock here: a late picture is skipped, never waited for.
+    VideoPlayer::setLockstep(false);
     // The game's own screenshots (the F key) come out of this window.
     screenCapture().setHandler([](const std::string& path) { return requestWindowScreenshot(path); });
 
@@ -194,6 +197,7 @@ int runWindow(const WindowOptions& options) {
         bool scriptDone = !options.betweenFrames;
         bool buildingAhead = true;
         bool firstShown = false;
+        ImagePixels recorded;
         const Uint64 frequency = SDL_GetPerformanceFrequency();
         const Uint64 start = SDL_GetPerformanceCounter();
         Uint64 last = start;
@@ -211,7 +215,9 @@ int runWindow(const WindowOptions& options) {
             }
 
             Uint64 now = SDL_GetPerformanceCounter();
-            double dt = std::min(static_cast<double>(now - last) / static_cast<double>(frequency), kMaxFrameSeconds);
+            double dt = options.fixedFrameSeconds > 0
+                            ? options.fixedFrameSeconds
+                            : std::min(static_cast<double>(now - last) / static_cast<double>(frequency), kMaxFrameSeconds);
             last = now;
             engine().frame(dt);
             if (engine().quitRequested()) break;
@@ -219,6 +225,10 @@ int runWindow(const WindowOptions& options) {
             double elapsed = static_cast<double>(now - start) / static_cast<double>(frequency);
             d.ads.update(elapsed);
             renderer.draw(w, h, d.ads.build(drawable, elapsed));
+            if (options.onFrameDrawn) {
+                renderer.readPixels(w, h, recorded);
+                options.onFrameDrawn(recorded);
+            }
             if (!gPendingShot.empty()) {
                 glFinish();
                 if (!renderer.writeScreenshot(gPendingShot, w, h)) {
@@ -253,6 +263,7 @@ int runWindow(const WindowOptions& options) {
     SDL_DestroyWindow(d.window);
     audio().setBackend(nullptr);  // the device goes with SDL
     screenCapture().setHandler(nullptr);
+    VideoPlayer::setLockstep(true);
     TTF_Quit();
     SDL_Quit();
     return status;

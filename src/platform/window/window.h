@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/render/image_pixels.h"
+
 namespace vp {
 
 // How the window opens and when it closes by itself.
@@ -21,6 +23,12 @@ struct WindowOptions {
     // more to do. While it is set, the screenshot above waits for it to be done; with no
     // screenshot asked for, the window closes when it is done.
     std::function<bool()> betweenFrames;
+    // Recording: when positive, every frame moves the game on by exactly this many seconds,
+    // whatever the real time, so the same run draws the same pictures.
+    double fixedFrameSeconds = 0;
+    // Recording: called with the pixels of every drawn frame (RGBA8, bottom row first), before
+    // the frame shows.
+    std::function<void(const ImagePixels&)> onFrameDrawn;
 };
 
 // Asks the open window to write a PNG of the next frame it draws (a later request for the same
