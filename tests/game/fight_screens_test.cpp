@@ -11,6 +11,9 @@
 #include "fight/default_character_selection_screen.h"
 #include "fight/fight_firebase_events.h"
 #include "fight/fight_level_selection.h"
+#include "fight/story_mode_video_screen.h"
+#include "fight/video_intro_screen.h"
+#include "fight/video_screen_setup.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_system.h"
 #include "platform/engine/engine.h"
@@ -335,6 +338,73 @@ TEST_F(FightScreensTest, TheTouchWayRemembersTheFighterAndConfirmOpensTheStages)
     vp::prefs().setInt(keys::kSelectedCharacter, 7);
     s->DoubleClickFunction();
     EXPECT_EQ(manager->chosenFighter(1), -1);
+    EXPECT_EQ(manager->currentScreen(), manager->characterSelectionScreen.get());
+}
+
+// One frame with the input model's snapshot taken first (keys, touches).
+void inputFrame() {
+    vp::input().beginFrame(static_cast<float>(kDt));
+    vp::engine().frame(kDt);
+}
+
+TEST_F(FightScreensTest, AFirstFingerLeavesTheIntroEvenWhenKeysMayNotAndAnAddressUsesThePlaceholders) {
+    openArcade();
+    vp::SceneObject* shown = vp::engine().findByPath("Intro");
+    auto* intro = shown ? shown->getComponent<VideoIntroScreen>() : nullptr;
+    ASSERT_NE(intro, nullptr) << "the intro stands at the scene's root while shown";
+    frames(4);
+    ASSERT_TRUE(intro->videoLoaded());
+    intro->skippable = false;
+    vp::input().setKeyState(vp::Key::Space, true);
+    inputFrame();
+    vp::input().setKeyState(vp::Key::Space, false);
+    frames(5);
+    EXPECT_TRUE(intro->videoLoaded()) << "not skippable: a key leaves it playing";
+    vp::input().touchBegin(0, {640, 360});
+    inputFrame();
+    EXPECT_FALSE(intro->videoLoaded());
+    EXPECT_EQ(manager->currentScreen(), manager->introScreen.get()) << "the main menu comes after the delay";
+    frames(3);
+    EXPECT_EQ(manager->currentScreen(), manager->mainMenuScreen.get());
+    vp::input().touchEnd(0, {640, 360});
+
+    // From an address: the default one is the shipped videos' folder; a missing file ends the
+    // intro instead of holding it.
+    intro->loadFromUrl = true;
+    manager->openIntro();
+    frames(4);
+    vp::VideoPlayer* player = vp::engine().findByPath("Intro")->getComponent<vp::VideoPlayer>();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->url, "file://" + vp::resources().contentDir() + "/videos/video.ogv");
+    frames(10);
+    EXPECT_EQ(manager->currentScreen(), manager->mainMenuScreen.get());
+}
+
+TEST(VideoScreens, PlaceholdersAreReplacedInTheirOrder) {
+    const video_screens::Folders f{"/game", "/data", "/game/videos", "/tmp"};
+    EXPECT_EQ(video_screens::expandPath("file://%StreamingAssets%/video.ogv", f), "file:///game/videos/video.ogv");
+    EXPECT_EQ(video_screens::expandPath("%Data%/a|%Persistent%/b|%Temp%|%Data%", f), "/game/a|/data/b|/tmp|/game");
+    EXPECT_EQ(video_screens::expandPath("clip.ogv", f), "clip.ogv");
+}
+
+TEST_F(FightScreensTest, AStoryVideoThatMayNotBeSkippedEndsOnlyAtItsLastPicture) {
+    openArcade();
+    manager->openStory();
+    auto* story = vp::engine().findByPath("StoryVideo")->getComponent<StoryModeVideoScreen>();
+    ASSERT_NE(story, nullptr);
+    story->skippable = false;
+    frames(4);
+    ASSERT_TRUE(story->videoLoaded());
+    vp::input().setKeyState(vp::Key::Space, true);
+    inputFrame();
+    vp::input().setKeyState(vp::Key::Space, false);
+    frames(3);
+    EXPECT_TRUE(story->videoLoaded());
+    EXPECT_EQ(manager->currentScreen(), manager->storyScreen.get());
+    const double length = story->player()->length();
+    ASSERT_GT(length, 1.0);
+    seconds(length + 0.5);
+    EXPECT_FALSE(story->videoLoaded());
     EXPECT_EQ(manager->currentScreen(), manager->characterSelectionScreen.get());
 }
 

@@ -53,7 +53,8 @@ void CharacterSelectionScreen::OnCharacterSelectionAllowed(int characterIndex, i
         return;
     }
     m->setChosenFighter(player, fighter);
-    if (m->chosenFighter(1) >= 0 && m->chosenFighter(2) >= 0) goToStageSelection();
+    // The story's opponents come from its stages: player 1's choice is the last one.
+    if (m->chosenFighter(1) >= 0 && (m->chosenFighter(2) >= 0 || m->storyMode)) goToStageSelection();
 }
 
 void CharacterSelectionScreen::selectCharacter(int player) {

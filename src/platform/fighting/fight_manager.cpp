@@ -28,7 +28,7 @@ void FightManager::onDestroy() {
 }
 
 void FightManager::start() {
-    FightScreen* all[] = {introScreen.get(),   mainMenuScreen.get(), characterSelectionScreen.get(),
+    FightScreen* all[] = {introScreen.get(),   mainMenuScreen.get(), characterSelectionScreen.get(), storyScreen.get(),
                           stageSelectionScreen.get(), loadingScreen.get(), battleScreen.get(),
                           winScreen.get(),     loseScreen.get(),     networkOptionsScreen.get(),
                           roomMatchScreen.get()};
@@ -107,7 +107,8 @@ void FightManager::openMainMenu() { openScreen(mainMenuScreen.get(), "main menu"
 
 void FightManager::openCharacterSelection() {
     chosenPlayer1 = chosenPlayer2 = -1;
-    if (versusCpuLevel < 0) player2IsCpu = true;
+    player2IsCpu = true;
+    storyMode = false;
     openScreen(characterSelectionScreen.get(), "fighter selection");
 }
 
@@ -116,6 +117,14 @@ void FightManager::openVersus() {
     player2IsCpu = false;
     storyMode = false;
     openScreen(characterSelectionScreen.get(), "fighter selection");
+}
+
+void FightManager::openStory() {
+    chosenPlayer1 = chosenPlayer2 = -1;
+    player2IsCpu = true;
+    storyMode = true;
+    if (storyScreen) openScreen(storyScreen.get(), "story");
+    else openScreen(characterSelectionScreen.get(), "fighter selection");
 }
 
 void FightManager::openStageSelection() { openScreen(stageSelectionScreen.get(), "stage selection"); }
@@ -222,6 +231,7 @@ VP_REGISTER(FightManager) {
         .VP_FIELD(loseScreen)
         .VP_FIELD(networkOptionsScreen)
         .VP_FIELD(roomMatchScreen)
+        .VP_FIELD(storyScreen)
         .VP_FIELD(canvas)
         .VP_FIELD(musicSource)
         .VP_FIELD(soundSource)
@@ -247,6 +257,7 @@ VP_REGISTER(FightManager) {
         .VP_METHOD(openMainMenu)
         .VP_METHOD(openCharacterSelection)
         .VP_METHOD(openVersus)
+        .VP_METHOD(openStory)
         .VP_METHOD(openStageSelection)
         .VP_METHOD(openNetworkOptions)
         .VP_METHOD(openRoomMatch)

@@ -49,6 +49,9 @@ public:
     Ref<FightScreen> introScreen, mainMenuScreen, characterSelectionScreen, stageSelectionScreen;
     Ref<LoadingBattleScreen> loadingScreen;
     Ref<FightScreen> battleScreen, winScreen, loseScreen, networkOptionsScreen, roomMatchScreen;
+    // The first screen of the single-player story (a story video, say); none: the story starts at
+    // the fighter selection.
+    Ref<FightScreen> storyScreen;
     // The canvas the screens draw on.
     Ref<Canvas> canvas;
     // The players of music and of sound effects.
@@ -105,6 +108,7 @@ public:
     void openMainMenu();
     void openCharacterSelection();
     void openVersus();  // fighter selection with a second player on the keys
+    void openStory();   // the single-player story: its first screen, then one fighter to choose
     void openStageSelection();
     void openNetworkOptions();
     void openRoomMatch();
