@@ -263,6 +263,7 @@ VP_REGISTER(FightManager) {
         .VP_METHOD(openRoomMatch)
         .VP_METHOD(startLoading)
         .VP_METHOD(openBattle)
+        .VP_METHOD(openResults)
         .VP_METHOD(stopSounds)
         .VP_METHOD(pendingActions);
 }
