@@ -9,6 +9,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/transform.h"
 #include "platform/fighting/fight_manager.h"
+#include "platform/fighting/fighter_look.h"
 #include "platform/fighting/menu_navigation.h"
 #include "platform/prefs/prefs.h"
 #include "platform/reflect/registry.h"
@@ -190,9 +191,8 @@ vp::SceneObject* DefaultCharacterSelectionScreen::createModel(int player, int fi
     model->transform().setParent(&object()->transform(), true);
     if (player == 2) model->transform().setLocalEulerAngles({0, -90, 0});
     model->setActive(true);
-    vp::Outfit* outfit = model->getComponent<vp::Outfit>();
-    if (!outfit) outfit = model->addComponent<vp::Outfit>();
-    if (auto colour = vp::Color::parseHex(f.look); colour && outfit) outfit->setColor(*colour);
+    if (!model->getComponent<vp::Outfit>()) model->addComponent<vp::Outfit>();
+    vp::fighting::dressFighter(model, f);
     if (vp::Animator* animator = model->getComponentInChildren<vp::Animator>()) animator->play(selectionPose(f));
     return model;
 }

@@ -6,11 +6,11 @@
 #include <system_error>
 
 #include "platform/animation/animator.h"
-#include "platform/controller/outfit.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/transform.h"
+#include "platform/fighting/fighter_look.h"
 #include "platform/fighting/touch_fight_controls.h"
 #include "platform/input/input.h"
 #include "platform/reflect/registry.h"
@@ -139,14 +139,9 @@ void BattleRunner::begin(const std::string& name1, const std::string& name2, int
 }
 
 void BattleRunner::dress() {
-    // Each fighter wears its look's colour.
+    // Each fighter wears its look: the outfit's colour and its headwear.
     SceneObject* objects[2] = {fighterObject1.get(), fighterObject2.get()};
-    for (int side = 0; side < 2; ++side) {
-        Outfit* outfit = objects[side] ? objects[side]->getComponent<Outfit>() : nullptr;
-        if (!outfit) continue;
-        if (auto colour = Color::parseHex(battle_->fighter(side).look)) outfit->setColor(*colour);
-        else log::error("BattleRunner: look \"" + battle_->fighter(side).look + "\" is not a colour, outfit kept");
-    }
+    for (int side = 0; side < 2; ++side) dressFighter(objects[side], battle_->fighter(side));
 }
 
 void BattleRunner::stepOnce() {
