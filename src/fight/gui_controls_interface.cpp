@@ -37,7 +37,7 @@ void probe(const char* label, bool& held, bool& pressed) {
     };
     for (int i = 0; i < in.touchCount(); ++i) {
         const vp::Touch t = in.touch(i);
-        if (!inside(t.position)) continue;
+        if (t.phase == vp::TouchPhase::Ended || t.phase == vp::TouchPhase::Canceled || !inside(t.position)) continue;
         held = true;
         if (t.phase == vp::TouchPhase::Began) pressed = true;
     }

@@ -10,7 +10,9 @@
 #include "fight/character_sprite.h"
 #include "fight/default_character_selection_screen.h"
 #include "fight/fight_firebase_events.h"
+#include "fight/fight_ads_calling.h"
 #include "fight/fight_level_selection.h"
+#include "fight/gui_controls_interface.h"
 #include "fight/story_mode_video_screen.h"
 #include "fight/video_intro_screen.h"
 #include "fight/video_screen_setup.h"
@@ -25,6 +27,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/sdk/ad_network.h"
 #include "platform/sdk/analytics_sink.h"
 #include "platform/sdk/services.h"
 #include "platform/ui/button.h"
@@ -406,6 +409,61 @@ TEST_F(FightScreensTest, AStoryVideoThatMayNotBeSkippedEndsOnlyAtItsLastPicture)
     seconds(length + 0.5);
     EXPECT_FALSE(story->videoLoaded());
     EXPECT_EQ(manager->currentScreen(), manager->characterSelectionScreen.get());
+}
+
+TEST_F(FightScreensTest, APanelWithBannerAndRectangleShowsBothInTurnAndTakesTheRectangleDownWhenItCloses) {
+    openArcade();
+    AdsManagerWrapper* ads = AdsManagerWrapper::Instance.get();
+    ASSERT_NE(ads, nullptr);
+    ads->initialize(true);
+    seconds(2.5);
+    ASSERT_TRUE(ads->InitSucceded);
+    vp::SceneObject* panel = vp::engine().createObject("Panel", nullptr, false);
+    auto* calling = panel->addComponent<FightAdsCalling>();
+    calling->AdBanner = calling->RectBanner = true;
+    panel->setActive(true);
+    seconds(0.4);
+    EXPECT_EQ(vp::sdk::adNetwork().visibleBanner(vp::sdk::AdFormat::RectBanner), nullptr) << "half a second first";
+    seconds(2);
+    auto rect = vp::sdk::adNetwork().visibleBanner(vp::sdk::AdFormat::RectBanner);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->position(), kBannerTopLeft);
+    EXPECT_EQ(rect->size(), kMediumRectangle);
+    EXPECT_EQ(vp::sdk::adNetwork().visibleBanner(vp::sdk::AdFormat::Banner), nullptr) << "the rectangle hides the banner";
+    panel->setActive(false);
+    seconds(2);
+    EXPECT_EQ(vp::sdk::adNetwork().visibleBanner(vp::sdk::AdFormat::RectBanner), nullptr);
+    auto top = vp::sdk::adNetwork().visibleBanner(vp::sdk::AdFormat::Banner);
+    ASSERT_NE(top, nullptr) << "closing the panel brings the top banner back";
+    EXPECT_EQ(top->position(), kBannerTop);
+}
+
+TEST_F(FightScreensTest, TheTestControllerHoldsDirectionsAndPressesItsTwoButtons) {
+    vp::SceneObject* o = vp::engine().createObject("Pad");
+    auto* pad = o->addComponent<GUIControlsInterface>();
+    using Ref = vp::fighting::InputReference;
+    // The screen is 720 high: a finger on "R" (200, 360 from the top-left) and one going down on "B1".
+    vp::input().touchBegin(1, {215, 720 - 375});
+    vp::input().touchBegin(2, {455, 720 - 375});
+    inputFrame();
+    EXPECT_EQ(pad->hAxis, 1);
+    EXPECT_EQ(pad->vAxis, 0);
+    EXPECT_TRUE(pad->b1);
+    EXPECT_FALSE(pad->b2);
+    EXPECT_TRUE(pad->ReadInput({Ref::Kind::Button, 4}).button);
+    EXPECT_FALSE(pad->ReadInput({Ref::Kind::Button, 5}).button);
+    EXPECT_EQ(pad->ReadInput({Ref::Kind::HorizontalAxis, 0}).axis, 1);
+    EXPECT_TRUE(pad->ReadInput({Ref::Kind::Button, 0}).empty()) << "other buttons give the empty event";
+    EXPECT_EQ(pad->readBits(), in::kRight | in::kSpecial);
+    // Held on: the press button counts once, the direction stays.
+    vp::input().touchMove(2, {456, 720 - 375});
+    inputFrame();
+    EXPECT_FALSE(pad->b1);
+    EXPECT_EQ(pad->hAxis, 1);
+    vp::input().touchEnd(1, {215, 720 - 375});
+    vp::input().touchEnd(2, {456, 720 - 375});
+    inputFrame();
+    EXPECT_EQ(pad->hAxis, 0);
 }
 
 TEST(MenuNavigation, ControlsCountWhenTheyGoDown) {
