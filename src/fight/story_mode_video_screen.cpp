@@ -27,6 +27,15 @@ void StoryModeVideoScreen::OnShow() {
     });
 }
 
+void StoryModeVideoScreen::OnHide() {
+    if (vp::VideoPlayer* p = videoPlayer.get()) {
+        p->loopPointReached.remove(this, &StoryModeVideoScreen::reachedEnd);
+        p->stop();
+    }
+    videoPlayer = nullptr;
+    StoryModeScreen::OnHide();
+}
+
 void StoryModeVideoScreen::LoadMovie() {
     // Onto the screen's renderer; the window draws videos on canvas images, so one without a
     // renderer shows it on its image.

@@ -26,6 +26,15 @@ void VideoIntroScreen::OnShow() {
     });
 }
 
+void VideoIntroScreen::OnHide() {
+    if (vp::VideoPlayer* p = videoPlayer.get()) {
+        p->loopPointReached.remove(this, &VideoIntroScreen::CheckOver);
+        p->stop();
+    }
+    videoPlayer = nullptr;
+    IntroScreen::OnHide();
+}
+
 void VideoIntroScreen::LoadMovie() {
     vp::VideoPlayer* p = video_screens::setUp(object(), loadFromUrl, pathOrUrl, videoClip.get(), videoRenderMode,
                                               audioSource);

@@ -34,6 +34,8 @@ public:
 
     // Shows the screen at the scene's root and prepares the video after its delay.
     void OnShow() override;
+    // Closing: a video still playing stops.
+    void OnHide() override;
     // Sets up the player and its sound and starts the video.
     void LoadMovie();
     // Skips on a key (when skippable) or a first-finger touch.
