@@ -7,7 +7,9 @@
 // A shot file:
 //   {"scene": 8, "width": 960, "height": 540, "frameRate": 24, "seconds": 8, "quality": 4,
 //    "warmup": 30, "seed": 7, "prelude": {"scene": 0, "frames": 90}, "sound": "boss_loop", "volume": 0.8, "fadeIn": 0.6, "fadeOut": 0.8,
-//    "hide": ["OpeningCutScene"], "hideInterface": true, "prefs": {"SelectedLevel": 2},
+//    "hide": ["OpeningCutScene"], "hideInterface": true,
+//    "follow": ["ArcadeModeRoot/Battle/Fighter1", "ArcadeModeRoot/Battle/Fighter2"],
+//    "set": [{"object": "ArcadeModeRoot/Battle", "type": "BattleRunner", "field": "cpuLevel1", "value": 9}], "prefs": {"SelectedLevel": 2},
 //    "camera": [{"t": 0, "position": [x, y, z], "lookAt": [x, y, z]}, ...],
 //    "titles": [{"text": "VORTHANE PRISON", "from": 1, "to": 5, "size": 120, "y": 0}]}
 #include <nlohmann/json.hpp>
@@ -34,6 +36,7 @@
 #include "platform/engine/random.h"
 #include "platform/engine/transform.h"
 #include "platform/prefs/prefs.h"
+#include "platform/reflect/registry.h"
 #include "platform/render/camera.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/scene_manager.h"
@@ -77,6 +80,8 @@ struct Shot {
     float volume = 0.8f;
     double fadeIn = 0.5, fadeOut = 0.5;
     std::vector<std::string> hide;
+    std::vector<std::string> follow;  // the camera keys are relative to these objects' middle
+    json set = json::array();  // fields set on the scene's components before its first frame
     bool hideInterface = true;
     json prefs = json::object();
     std::vector<Key> camera;
@@ -117,6 +122,8 @@ bool readShot(const std::string& path, Shot& s, std::string& error) {
         s.fadeOut = j.value("fadeOut", 0.5);
         s.hide = j.value("hide", std::vector<std::string>{});
         s.hideInterface = j.value("hideInterface", true);
+        s.set = j.value("set", json::array());
+        s.follow = j.value("follow", std::vector<std::string>{});
         s.prefs = j.value("prefs", json::object());
         for (const json& k : j.at("camera")) s.camera.push_back({k.at("t").get<double>(), vec(k.at("position")), vec(k.at("lookAt"))});
         for (const json& t : j.value("titles", json::array()))
@@ -151,6 +158,34 @@ vp::Vec3 along(const std::vector<Key>& keys, double t, vp::Vec3 Key::*what) {
     const float u2 = u * u, u3 = u2 * u;
     return 0.5f * ((2.0f * p1) + (-p0 + p2) * u + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * u2 +
                    (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * u3);
+}
+
+// Sets one field of a component of the loaded scene: {"object", "type", "field", "value"}.
+bool setField(const json& entry, std::string& error) {
+    const std::string path = entry.value("object", ""), typeName = entry.value("type", ""),
+                      fieldName = entry.value("field", "");
+    vp::SceneObject* o = vp::engine().find(path);
+    if (!o) {
+        error = "no object " + path;
+        return false;
+    }
+    for (vp::Component* c : o->getComponents<vp::Component>()) {
+        const vp::TypeInfo* type = c->typeInfo();
+        if (!type || type->name != typeName) continue;
+        const vp::FieldInfo* field = type->field(fieldName);
+        if (!field) {
+            error = typeName + " has no field " + fieldName;
+            return false;
+        }
+        const json& v = entry.at("value");
+        vp::Value value = v.is_boolean()          ? vp::Value(v.get<bool>())
+                          : v.is_number_integer() ? vp::Value(v.get<int64_t>())
+                          : v.is_number()         ? vp::Value(v.get<double>())
+                                                  : vp::Value(v.get<std::string>());
+        return field->type->set(field->in(c), value, error);
+    }
+    error = "no " + typeName + " on " + path;
+    return false;
 }
 
 float smooth(double x) {
@@ -199,6 +234,11 @@ int main(int argc, char** argv) {
     if (!vp::scenes().loadNow(shot.scene)) return fail("cannot load scene " + std::to_string(shot.scene) + ": " +
                                                         vp::scenes().lastError());
 
+    for (const json& entry : shot.set) {
+        std::string why;
+        if (!setField(entry, why)) return fail(std::string(argv[1]) + " /set: " + why);
+    }
+
     std::unique_ptr<vp::AudioClip> sound;
     if (!shot.sound.empty()) {
         sound = vp::synth::make(shot.sound);
@@ -214,6 +254,7 @@ int main(int argc, char** argv) {
     const int total = static_cast<int>(std::lround(shot.seconds * shot.encoding.frameRate));
     int frame = -shot.warmup;  // the frame being drawn; recording from 0
     vp::Image* cover = nullptr;
+    vp::Vec3 centre{0, 0, 0};
 
     // The camera is placed after every behaviour has moved it, just before the picture.
     vp::engine().addSystem(vp::Phase::Render, "video_maker.camera", [&] {
@@ -227,10 +268,25 @@ int main(int argc, char** argv) {
             for (vp::Canvas* c : canvases)
                 if (c->isRootCanvas() && c->object()->name != "VideoMakerCanvas") c->object()->setActive(false);
         }
+        if (!shot.follow.empty()) {
+            // The middle of what is followed, on the ground, eased so the camera does not shake.
+            vp::Vec3 sum{0, 0, 0};
+            int found = 0;
+            for (const std::string& name : shot.follow)
+                if (vp::SceneObject* o = vp::engine().find(name)) {
+                    sum += o->transform().position();
+                    ++found;
+                }
+            if (found) {
+                vp::Vec3 middle = sum / static_cast<float>(found);
+                middle.y = 0;
+                centre = frame <= -shot.warmup + 1 ? middle : centre + (middle - centre) * 0.08f;
+            }
+        }
         if (vp::Camera* cam = vp::Camera::main()) {
             vp::Transform& tr = cam->transform();
-            tr.setPosition(along(shot.camera, t, &Key::position));
-            tr.lookAt(along(shot.camera, t, &Key::lookAt));
+            tr.setPosition(centre + along(shot.camera, t, &Key::position));
+            tr.lookAt(centre + along(shot.camera, t, &Key::lookAt));
         }
         if (!cover) {
             // The titles and the fades, on a canvas over everything.

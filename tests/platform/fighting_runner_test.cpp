@@ -10,6 +10,7 @@
 #include "platform/controller/movement_joystick.h"
 #include "platform/fighting/battle_runner.h"
 #include "platform/fighting/touch_fight_controls.h"
+#include "platform/fighting/training_mode.h"
 #include "platform/sdk/services.h"
 #include "platform/ui/button.h"
 #include "platform/input/input.h"
@@ -100,6 +101,18 @@ TEST_F(FightingRunnerTest, AKeyboardPlayerBeatsTheLowestCpuAndTheBarsFollowTheHe
     ASSERT_NE(runner->battle(), nullptr);
     EXPECT_EQ(runner->battle()->state().matchOutcome, Outcome::Player1);
     EXPECT_EQ(BattleRunner::bannerOf(runner->battle()->state()), "YOU WIN");
+}
+
+TEST_F(FightingRunnerTest, WithSideZeroOnTheCpuTooADemonstrationFightEndsWithoutAPlayer) {
+    runner->cpuLevel = 8;
+    runner->cpuLevel1 = 8;
+    frameHolding({});
+    int frames = 0;
+    while (runner->MatchResult() == "none" && frames++ < 60 * 50 * 8) frameHolding({vp::Key::A});
+    EXPECT_NE(runner->MatchResult(), "none");
+    EXPECT_LT(runner->battle()->state().fighters[0].health + runner->battle()->state().fighters[1].health,
+              runner->battle()->fighter(0).health + runner->battle()->fighter(1).health)
+        << "they fought; the held key was not side 0's";
 }
 
 TEST(FightingRunner, PosesFollowTheFightersState) {
@@ -245,6 +258,49 @@ TEST_F(FightingReplayRunnerTest, CorruptReplaysAndBadNamesAreRefusedWithTheReaso
     vp::sdk::setDataDir("");
     EXPECT_FALSE(runner->SaveReplay("fine"));
     EXPECT_NE(runner->ReplayError().find("no data folder"), std::string::npos);
+}
+
+// The training stage: the panel shows the move's frame data as it runs, and the advantage
+// measured on the dummy matches the data's own on hit and on block; the clock stands still and
+// health comes back once the combo is over.
+TEST_F(FightingRunnerTest, TrainingShowsFrameDataAndMeasuresTheAdvantageTheDataPromises) {
+    auto* panel = eng().createObject("Panel");
+    auto* frameData = eng().createObject("FrameData", panel)->addComponent<vp::Text>();
+    auto* contact = eng().createObject("Contact", panel)->addComponent<vp::Text>();
+    auto* training = runner->object()->addComponent<TrainingMode>();
+    training->frameDataText = frameData;
+    training->contactText = contact;
+    for (TrainingDummy dummy : {TrainingDummy::Stand, TrainingDummy::Block}) {
+        training->dummy = dummy;
+        frameHolding({});
+        while (runner->battle()->state().phase == Phase::Intro) frameHolding({});
+        // Close in (a blocking dummy walks back to the wall), then a light punch once both can act.
+        for (int i = 0; i < 1500; ++i) {
+            const BattleState& s = runner->battle()->state();
+            if (std::abs(s.fighters[1].x - s.fighters[0].x) < 700) break;
+            frameHolding({s.fighters[0].facing > 0 ? vp::Key::D : vp::Key::A});
+        }
+        for (int i = 0; i < 120 && !(runner->battle()->actionable(0) && runner->battle()->actionable(1)); ++i) frameHolding({});
+        frameHolding({vp::Key::U});
+        const vp::fighting::MoveData* move = runner->battle()->currentMove(0);
+        ASSERT_NE(move, nullptr);
+        const vp::fighting::MoveData jab = *move;
+        EXPECT_NE(frameData->text.find(TrainingMode::frameDataLine(jab)), std::string::npos) << frameData->text;
+        EXPECT_NE(frameData->text.find("start-up"), std::string::npos);
+        for (int i = 0; i < 120 && !training->Measured(); ++i) frameHolding({});
+        ASSERT_TRUE(training->Measured()) << contact->text;
+        const int promised = dummy == TrainingDummy::Block ? jab.advantageOnBlock() : jab.advantageOnHit();
+        EXPECT_EQ(training->MeasuredAdvantage(), promised) << training->DummyName() << ": " << contact->text;
+        EXPECT_EQ(contact->text.rfind(dummy == TrainingDummy::Block ? "BLOCKED" : "HIT", 0), 0u) << contact->text;
+    }
+    const BattleState& s = runner->battle()->state();
+    EXPECT_EQ(s.timer, runner->battle()->rules().roundSeconds * 60) << "the clock stands still";
+    for (int i = 0; i < 60; ++i) frameHolding({});
+    EXPECT_EQ(runner->battle()->state().fighters[1].health, runner->battle()->fighter(1).health) << "health came back";
+    EXPECT_EQ(runner->battle()->state().fighters[0].meter, runner->battle()->rules().meterMax);
+    EXPECT_TRUE(runner->replayName.empty()) << "training is not saved as a replay";
+    training->NextDummy();
+    EXPECT_EQ(training->DummyName(), "CrouchBlock");
 }
 
 }  // namespace

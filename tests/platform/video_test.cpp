@@ -323,6 +323,12 @@ TEST_F(VideoTest, StopPauseMuteAndLoop) {
     frames(kFrames * 2 + 3, 1.0 / kFps);
     EXPECT_EQ(ends, 2);
     EXPECT_TRUE(rig.player->isPlaying());
+
+    // Destroyed while playing: the thread stops and its picture goes.
+    const std::string key = rig.player->textureKey();
+    ASSERT_TRUE(vp::liveTextures().find(key));
+    vp::engine().destroyImmediate(rig.player->object());
+    EXPECT_FALSE(vp::liveTextures().find(key));
 }
 
 TEST_F(VideoTest, AVideoThatCannotPlayReportsWhyAndStillEnds) {

@@ -130,6 +130,7 @@ void BattleRunner::begin(const std::string& name1, const std::string& name2, int
     if (cpuLevel >= 0) cpu_ = std::make_unique<CpuOpponent>(1, cpuLevel, 7u + static_cast<uint32_t>(cpuLevel));
     replaying_ = false;
     replayStatus_ = "none";
+    if (cpuLevel1 >= 0) cpu1_ = std::make_unique<CpuOpponent>(0, cpuLevel1, 3u + static_cast<uint32_t>(cpuLevel1));
     record_ = {};
     record_.fighters[0] = battle_->fighter(0).name;
     record_.fighters[1] = battle_->fighter(1).name;
@@ -145,6 +146,11 @@ void BattleRunner::dress() {
 }
 
 void BattleRunner::stepOnce() {
+    stepControls();
+    if (afterStep && battle_) afterStep(*battle_);
+}
+
+void BattleRunner::stepControls() {
     if (replaying_) {
         const uint32_t frame = playing_.frames[playFrame_++];
         battle_->step(static_cast<InputBits>(frame & 0xFFFF), static_cast<InputBits>(frame >> 16));
@@ -156,8 +162,8 @@ void BattleRunner::stepOnce() {
         }
         return;
     }
-    InputBits first = readControls(0);
-    if (TouchFightControls* touch = touchControls.get()) first |= touch->bits();
+    InputBits first = cpu1_ ? cpu1_->think(*battle_) : readControls(0);
+    if (TouchFightControls* touch = touchControls.get(); touch && !cpu1_) first |= touch->bits();
     const InputBits second = side2Controls ? side2Controls(*battle_) : cpu_ ? cpu_->think(*battle_) : readControls(1);
     battle_->step(first, second);
     if (recordDone_) return;
@@ -298,6 +304,7 @@ VP_REGISTER(BattleRunner) {
         .VP_FIELD(fighter2)
         .VP_FIELD(cpuLevel)
         .VP_FIELD(autoStart)
+        .VP_FIELD(cpuLevel1)
         .VP_FIELD(fighterObject1)
         .VP_FIELD(fighterObject2)
         .VP_FIELD(healthBar1)

@@ -35,6 +35,9 @@ public:
     int cpuLevel = 0;
     // Start the match with the fields above on the first frame (off: begin() starts it).
     bool autoStart = true;
+    // Side 0 played by the CPU too, at this level (0..9: a demonstration fight, as in the game's
+    // videos); -1 the player.
+    int cpuLevel1 = -1;
     // The humanoids standing for side 0 and 1 (moved, turned and posed every frame).
     Ref<SceneObject> fighterObject1, fighterObject2;
     // Health bars (filled to the health left), super meters and the round timer (optional).
@@ -47,6 +50,8 @@ public:
 
     // Side 1's controls in place of the CPU or the keys (the training dummy); empty for none.
     std::function<InputBits(const Battle&)> side2Controls;
+    // Called after every battle frame (the training stage watches and adjusts the battle there).
+    std::function<void(const Battle&)> afterStep;
     // The battle, to adjust between frames (the training stage's refills); nullptr before start.
     Battle* mutableBattle() { return battle_.get(); }
 
@@ -98,11 +103,13 @@ private:
     void show();
     void dress();
     void stepOnce();
+    void stepControls();
     bool replayError(const std::string& why);
 
     Roster roster_;
     std::unique_ptr<Battle> battle_;
     std::unique_ptr<CpuOpponent> cpu_;
+    std::unique_ptr<CpuOpponent> cpu1_;  // side 0's, in a demonstration
     double carry_ = 0;
     Replay record_;            // this match's controls, frame by frame
     bool recordDone_ = false;  // the match is over and its record closed

@@ -34,6 +34,9 @@ void FightManager::start() {
                           roomMatchScreen.get()};
     for (FightScreen* s : all)
         if (s && s->isShown()) s->OnHide();
+    // The arenas stand only in a battle (the first stands by default, for scenes without screens).
+    for (const Ref<FightStage>& stage : stages())
+        if (FightStage* s = stage.get()) s->object()->setActive(false);
     if (introScreen) openIntro();
     else openMainMenu();
 }

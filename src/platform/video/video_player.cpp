@@ -20,15 +20,16 @@ bool gLockstep = true;
 
 }  // namespace
 
+VideoPlayer::VideoPlayer() : key_("live:video" + std::to_string(handleIndex()) + "." + std::to_string(handleGeneration())) {}
+
 VideoPlayer::~VideoPlayer() {
     stream_.reset();
-    liveTextures().remove(textureKey());
+    liveTextures().remove(key_);
 }
 
 void VideoPlayer::setLockstep(bool on) { gLockstep = on; }
 bool VideoPlayer::lockstep() { return gLockstep; }
 
-std::string VideoPlayer::textureKey() const { return "live:video" + std::to_string(handleIndex()); }
 
 bool VideoPlayer::resolveUrl(std::string_view url, const std::string& contentDir, std::string& path,
                              std::string& error) {
@@ -189,7 +190,7 @@ void VideoPlayer::ended() {
 }
 
 void VideoPlayer::show() {
-    const std::string key = textureKey();
+    const std::string& key = key_;
     liveTextures().publish(key, picture_);
     if (renderMode == VideoRenderMode::RawImage) {
         if (RawImage* image = targetImage.get())

@@ -32,6 +32,8 @@ enum class VideoRenderMode : uint8_t { APIOnly, RawImage, MaterialOverride };
 
 class VideoPlayer : public Behaviour {
 public:
+    // A player with its own live-texture key.
+    VideoPlayer();
     // Stops the decoding thread and forgets the picture.
     ~VideoPlayer() override;
 
@@ -86,7 +88,7 @@ public:
     // The last error, "" when none.
     const std::string& error() const { return error_; }
     // The live-texture key its pictures are published under.
-    std::string textureKey() const;
+    const std::string& textureKey() const { return key_; }
     // Mutes (or unmutes) sound track `track`; only track 0 exists.
     void setDirectAudioMute(int track, bool mute);
     // Whether track `track` is muted.
@@ -111,6 +113,7 @@ private:
     void startSound();
     std::string sourceName() const;
 
+    std::string key_;  // fixed at creation: the handle is gone by the time it is destroyed
     std::unique_ptr<VideoStream> stream_;
     std::unique_ptr<AudioClip> sound_;
     ImagePixels picture_;
