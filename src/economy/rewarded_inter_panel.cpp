@@ -6,6 +6,7 @@
 #include "platform/reflect/registry.h"
 #include "services/ads_manager_wrapper.h"  // meets: AdsManagerWrapper's singleton
 #include "shell/progress_keys.h"  // meets: the store's keys
+#include "fight/fight_firebase_events.h"  // meets: fightFirebaseEvents's singleton
 #include "story/level/game_manager.h"  // meets: GameManager's singleton
 
 namespace vorthane {
@@ -51,7 +52,8 @@ void RewardedInterPanel::Reward() {
         if (auto* gm = vp::instanceOr(GameManager::Instance, "RewardedInterPanel", "cash text not refreshed"))
             gm->Reward_On_Interstitial();
     } else if (mode == kModeArcade) {
-        vp::log::info("RewardedInterPanel: no fight screens in this build, cash text not refreshed");
+        if (auto* fight = vp::instanceOr(fightFirebaseEvents::Instance, "RewardedInterPanel", "cash text not refreshed"))
+            fight->Reward_On_Interstitial_ArcadeMode();
     }
     i = kRecount;
 }

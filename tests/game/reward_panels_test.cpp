@@ -113,7 +113,7 @@ TEST_F(RewardPanelsTest, TheOfferOutsideTheStoryPaysWithoutALevelManager) {
     offer->Reward();
     EXPECT_EQ(vp::prefs().getInt("Cash"), 200);
     EXPECT_EQ(offer->i, 5);
-    EXPECT_TRUE(vp::log::contains("no fight screens")) << "the arcade refresh is skipped with a log line";
+    EXPECT_TRUE(vp::log::contains("no fightFirebaseEvents")) << "without fight screens the arcade refresh is skipped with a log line";
 }
 
 TEST_F(RewardPanelsTest, TheCountDownPanelStartsTheVideoByItselfAndPassesTheRewardOn) {

@@ -6,11 +6,11 @@
 #include <system_error>
 
 #include "platform/animation/animator.h"
-#include "platform/controller/outfit.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/transform.h"
+#include "platform/fighting/fighter_look.h"
 #include "platform/fighting/touch_fight_controls.h"
 #include "platform/input/input.h"
 #include "platform/reflect/registry.h"
@@ -109,6 +109,13 @@ std::string BattleRunner::bannerOf(const BattleState& s) {
 }
 
 void BattleRunner::start() {
+    if (autoStart) begin(fighter1, fighter2, cpuLevel);
+}
+
+void BattleRunner::begin(const std::string& name1, const std::string& name2, int cpu) {
+    fighter1 = name1, fighter2 = name2, cpuLevel = cpu;
+    battle_.reset();
+    cpu_.reset();
     const std::string path = resources().contentDir() + "/" + rosterPath;
     if (!loadRosterFile(path, roster_) || roster_.fighters.empty()) {
         log::error("BattleRunner: no roster, battle skipped");
@@ -119,7 +126,10 @@ void BattleRunner::start() {
     if (second < 0) second = roster_.fighters.size() > 1 ? 1 : 0;
     battle_ = std::make_unique<Battle>(roster_, first, second);
     dress();
+    if (cpuLevel > 9) cpuLevel = 9;
     if (cpuLevel >= 0) cpu_ = std::make_unique<CpuOpponent>(1, cpuLevel, 7u + static_cast<uint32_t>(cpuLevel));
+    replaying_ = false;
+    replayStatus_ = "none";
     if (cpuLevel1 >= 0) cpu1_ = std::make_unique<CpuOpponent>(0, cpuLevel1, 3u + static_cast<uint32_t>(cpuLevel1));
     record_ = {};
     record_.fighters[0] = battle_->fighter(0).name;
@@ -130,14 +140,9 @@ void BattleRunner::start() {
 }
 
 void BattleRunner::dress() {
-    // Each fighter wears its look's colour.
+    // Each fighter wears its look: the outfit's colour and its headwear.
     SceneObject* objects[2] = {fighterObject1.get(), fighterObject2.get()};
-    for (int side = 0; side < 2; ++side) {
-        Outfit* outfit = objects[side] ? objects[side]->getComponent<Outfit>() : nullptr;
-        if (!outfit) continue;
-        if (auto colour = Color::parseHex(battle_->fighter(side).look)) outfit->setColor(*colour);
-        else log::error("BattleRunner: look \"" + battle_->fighter(side).look + "\" is not a colour, outfit kept");
-    }
+    for (int side = 0; side < 2; ++side) dressFighter(objects[side], battle_->fighter(side));
 }
 
 void BattleRunner::stepOnce() {
@@ -298,6 +303,7 @@ VP_REGISTER(BattleRunner) {
         .VP_FIELD(fighter1)
         .VP_FIELD(fighter2)
         .VP_FIELD(cpuLevel)
+        .VP_FIELD(autoStart)
         .VP_FIELD(cpuLevel1)
         .VP_FIELD(fighterObject1)
         .VP_FIELD(fighterObject2)

@@ -33,6 +33,8 @@ public:
     std::string fighter1, fighter2;
     // Side 1 is played by the CPU at this level (0..9); -1 gives it the second set of keys.
     int cpuLevel = 0;
+    // Start the match with the fields above on the first frame (off: begin() starts it).
+    bool autoStart = true;
     // Side 0 played by the CPU too, at this level (0..9: a demonstration fight, as in the game's
     // videos); -1 the player.
     int cpuLevel1 = -1;
@@ -53,8 +55,11 @@ public:
     // The battle, to adjust between frames (the training stage's refills); nullptr before start.
     Battle* mutableBattle() { return battle_.get(); }
 
-    // Loads the roster and starts the match.
+    // Starts the match from the fields when autoStart is on.
     void start() override;
+    // Loads the roster and starts a match of `name1` against `name2` (roster names; the first two
+    // when unknown), side 1 played by the CPU at `cpu` (0..9; -1 for the second set of keys).
+    void begin(const std::string& name1, const std::string& name2, int cpu);
     // Runs the battle frames due by this frame's game time, then shows the state.
     void update() override;
 

@@ -235,6 +235,10 @@ void readFighter(Reader& reader, const json& fighter, const std::string& where,
     if (data.name.empty()) return reader.fail(where + "/name", "a fighter needs a name");
     data.look = data.name;
     reader.text(fighter, where, "look", data.look);
+    reader.text(fighter, where, "portrait", data.portrait);
+    reader.text(fighter, where, "selectPose", data.selectPose);
+    reader.text(fighter, where, "model", data.model);
+    reader.text(fighter, where, "headwear", data.headwear);
     reader.number(fighter, where, "health", data.health, 1, 100000);
     reader.number(fighter, where, "halfWidth", data.halfWidth, 50, 2000);
     reader.number(fighter, where, "height", data.height, 100, 5000);

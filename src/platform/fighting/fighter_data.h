@@ -69,6 +69,10 @@ struct MoveData {
 struct FighterData {
     std::string name;
     std::string look;                // its outfit's colour ("#RRGGBB") on the humanoid
+    std::string portrait;            // its portrait's sprite name (none: the look's colour alone)
+    std::string selectPose = "Win";  // the humanoid pose it strikes when chosen on a menu
+    std::string model = "FighterModel";  // the template of its model on menus
+    std::string headwear;            // the template worn on its head (none: bare-headed)
     int32_t health = 1000;
     int32_t halfWidth = 250;         // the push box, centred on x
     int32_t height = 1700, crouchHeight = 1100;
