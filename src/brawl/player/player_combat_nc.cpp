@@ -10,6 +10,7 @@
 #include "brawl/feedback/cam_shake_nc.h"
 #include "brawl/feedback/cam_slow_motion_delay_nc.h"
 #include "brawl/player/player_movement_nc.h"
+#include "brawl/stage/ui_manager_beat_em_up.h"
 #include "brawl/units/nc_health_system.h"
 #include "brawl/units/unit_animator_nc.h"
 #include "platform/animation/animator.h"
@@ -538,6 +539,17 @@ void PlayerCombatNC::Death() {
     GlobalAudioPlayerNC::PlaySFXAtPosition(deathVoiceSFX, object()->transform().position() + vp::Vec3(0, 1, 0));
     setBool("Death", true);
     EnemyManagerNC::PlayerHasDied();
+    startRoutine(RestartRoutine(), "RestartRoutine");
+}
+
+vp::Routine PlayerCombatNC::RestartRoutine() {
+    co_await vp::waitSeconds(2.0);
+    if (!vp::engine().findObjectOfType<UIManagerBeatEmUp>()) co_return;
+    co_await vp::waitSeconds(1.3);
+    if (UIManagerBeatEmUp* ui = vp::engine().findObjectOfType<UIManagerBeatEmUp>()) {
+        ui->DisableAllScreens();
+        ui->ShowMenu("GameOver", false);
+    }
 }
 
 VP_REGISTER(PlayerCombatNC) {

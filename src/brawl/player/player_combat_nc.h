@@ -144,6 +144,7 @@ private:
     vp::Routine jumpKick();
     vp::Routine KnockDownSequence(vp::Ref<vp::SceneObject> inflictor);
     vp::Routine breakWeapon(float delay, uint64_t carry);
+    vp::Routine RestartRoutine();
     void specialPower();
     void equipKnife();
 
