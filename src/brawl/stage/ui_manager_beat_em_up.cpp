@@ -143,6 +143,7 @@ VP_REGISTER(UIManagerBeatEmUp) {
         .VP_FIELD(TouchScreenControls)
         .VP_FIELD(RateusPrefab)
         .method<&UIManagerBeatEmUp::ShowMenuOnly>("ShowMenu")
+        .VP_METHOD(ShowMenuOver)
         .VP_METHOD(CloseMenu)
         .VP_METHOD(DisableAllScreens)
         .VP_METHOD(GamePause)

@@ -42,6 +42,8 @@ public:
     void ShowMenu(const std::string& name, bool disableAllScreens);
     // ShowMenu(name, true).
     void ShowMenuOnly(std::string name) { ShowMenu(name, true); }
+    // ShowMenu(name, false): over what is shown (the buttons' form of the two-argument call).
+    void ShowMenuOver(std::string name) { ShowMenu(name, false); }
     // Hides every menu named `name`.
     void CloseMenu(std::string name);
     // Hides every menu.
