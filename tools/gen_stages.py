@@ -33,13 +33,13 @@ STAGES = [
          light=([0.6, 0.9, 0.7], 0.5, [0.1, 0.16, 0.12]), decor=["PropPipe", "PropDrum", "PropPillar"],
          areas=["rbt", "rrb", "btt"], boss=("The Rat King", "#5B6B3A", 1.1, 52, "rusher")),
     dict(title="THE ROOFTOPS", floor="#4A4F57", wall="#2B2F33", stripe="#F28C28",
-         light=([0.9, 0.7, 0.6], 0.7, [0.22, 0.16, 0.2]), decor=["PropGenerator", "PropPipe", "PropAlarmLamp"],
+         light=([0.9, 0.7, 0.6], 0.7, [0.22, 0.16, 0.2]), wallh=1.1, decor=["PropGenerator", "PropPipe", "PropAlarmLamp"],
          areas=["rrbt", "rbt", "bbt"], boss=("Skylark", "#3CC46A", 1.05, 58, "rusher")),
     dict(title="THE RAIL YARD", floor="#5A4A3C", wall="#4A5058", stripe="#8A939C",
          light=([1.0, 0.8, 0.55], 0.75, [0.24, 0.2, 0.16]), decor=["PropCrate", "PropDrum", "PropLampPost"],
          areas=["rrbt", "rbbt", "rrtt"], boss=("Iron Mags", "#B87333", 1.35, 66, "slammer")),
     dict(title="THE DOCKS", floor="#4E5A66", wall="#22345A", stripe="#F4F1EA",
-         light=([0.7, 0.8, 1.0], 0.6, [0.14, 0.18, 0.26]), decor=["PropCrate", "PropDrum", "PropLampPost"],
+         light=([0.7, 0.8, 1.0], 0.6, [0.14, 0.18, 0.26]), wallh=1.1, decor=["PropCrate", "PropDrum", "PropLampPost"],
          areas=["rrbt", "rbbt", "rbtt", "bbt"], boss=("Captain Hook-Eye", "#1B1D20", 1.25, 74, "slasher")),
     dict(title="THE WARDEN'S TOWER", floor="#5C2E2E", wall="#2B2F33", stripe="#F28C28",
          light=([1.0, 0.75, 0.6], 0.8, [0.26, 0.16, 0.14]), decor=["Prop6Bookshelf", "Prop6Desk", "Prop6Plant"],
@@ -178,7 +178,7 @@ def hud_button(name, pos, size, colour, label, action, font=34):
 
 
 def controls():
-    special = hud_button("SpecialButton", [-720, 330], [150, 150], "#E23B3B", "5", "SpecialPower", 48)
+    special = hud_button("SpecialButton", [-350, 350], [150, 150], "#E23B3B", "5", "SpecialPower", 48)
     special["components"].append({"type": "Button", "fields": {"onClick": [{"target": ".", "component": "SpecialPowerScript", "method": "ClickCount"}]}})
     special["components"].append({"type": "SpecialPowerScript", "fields": {
         "AskSpecialPower": "../../Menus/Offers/AskSpecialPower", "FillAmountImage": "./Gauge",
@@ -333,6 +333,49 @@ def small_templates():
     return out
 
 
+def theme(k, length, mid):
+    """The piece of each place that tells it apart at a glance."""
+    out = []
+    xs = list(range(-2, -length, -6))
+    if k == 0:  # the yard: watchtowers over the wall, a searchlight beam
+        for i, x in enumerate(xs[::2]):
+            out.append(box("Tower%d" % i, [x, 4.2, -5.2], [1.2, 8.4, 1.2], "#22345A"))
+            out.append(box("TowerLamp%d" % i, [x, 8.0, -4.5], [0.6, 0.3, 0.3], "#F4F1EA"))
+    elif k == 1:  # the laundry: sheets hanging on lines
+        for i, x in enumerate(xs):
+            out.append(box("Sheet%d" % i, [x - 1, 2.3, -2.8], [1.6, 1.2, 0.04], ["#F4F1EA", "#8A939C", "#F28C28"][i % 3]))
+            out.append(box("Line%d" % i, [x - 1, 2.95, -2.8], [2.2, 0.03, 0.03], "#1B1D20"))
+    elif k == 2:  # the kitchens: a checker floor of tiles along the lane
+        for i in range(0, length + 6, 2):
+            out.append(box("Tile%d" % i, [4 - i, 0.004, 0.2], [1.0, 0.01, 5.0], "#F4F1EA" if (i // 2) % 2 else "#B0A89E"))
+    elif k == 3:  # the sewer: the channel of water in front, dripping pipes above
+        out.append(box("Channel", [mid, 0.02, 4.6], [length + 12, 0.04, 2.2], "#2E6B5A"))
+        for i, x in enumerate(xs):
+            out.append(box("WallPipe%d" % i, [x, 2.8, -3.9], [5.5, 0.3, 0.3], "#5B6B3A"))
+    elif k == 4:  # the rooftops: the skyline beyond the parapet, lit windows
+        for i, x in enumerate(xs):
+            h = 6 + (i * 7) % 5
+            out.append(box("Block%d" % i, [x, h / 2, -9], [4.5, h, 2], "#1B1D20"))
+            out.append(box("Window%d" % i, [x - 0.8, h - 1.5, -7.95], [0.6, 0.5, 0.05], "#F28C28"))
+    elif k == 5:  # the rail yard: two rails and their sleepers along the lane
+        out.append(box("RailA", [mid, 0.06, -0.6], [length + 12, 0.12, 0.1], "#8A939C"))
+        out.append(box("RailB", [mid, 0.06, 0.8], [length + 12, 0.12, 0.1], "#8A939C"))
+        for i in range(0, length + 6, 2):
+            out.append(box("Sleeper%d" % i, [4 - i, 0.02, 0.1], [0.35, 0.04, 2.2], "#4A3A2C"))
+    elif k == 6:  # the docks: containers stacked above the quay wall
+        for i, x in enumerate(xs):
+            colours = ["#E23B3B", "#22345A", "#3CC46A", "#F28C28"]
+            out.append(box("Container%d" % i, [x, 1.3, -6.5], [5.6, 2.6, 2.4], colours[i % 4]))
+            if i % 2 == 0:
+                out.append(box("ContainerTop%d" % i, [x + 0.5, 3.9, -6.5], [5.6, 2.6, 2.4], colours[(i + 2) % 4]))
+    elif k == 7:  # the warden's tower: the red carpet and gold-framed portraits
+        out.append(box("Carpet", [mid, 0.006, 0.3], [length + 12, 0.01, 2.4], "#8E1F1F"))
+        for i, x in enumerate(xs):
+            out.append(box("Frame%d" % i, [x, 2.2, -4.0], [1.2, 1.5, 0.06], "#C9A227"))
+            out.append(box("Portrait%d" % i, [x, 2.2, -3.96], [0.95, 1.25, 0.04], "#22345A"))
+    return out
+
+
 def stage(k, s):
     ox = -k * STAGE_GAP
     n = len(s["areas"])
@@ -340,21 +383,28 @@ def stage(k, s):
     mid = -length / 2 + 3
     kids = []
     col, inten, amb = s["light"]
+    wallh = s.get("wallh", 3.5)
     kids.append({"name": "Light", "transform": {"rotation": [50, 160 + 10 * k, 0]},
-                 "components": [{"type": "Light", "fields": {"intensity": inten, "color": col + [1], "ambientColor": amb + [1]}}]})
-    arena = [box("Floor", [mid, -0.1, 0], [length + 12, 0.2, 8], s["floor"], True, "Environment"),
-             box("BackWall", [mid, 1.75, -4.2], [length + 12, 3.5, 0.3], s["wall"], True, "Environment"),
+                 "components": [{"type": "Light", "fields": {"intensity": round(inten + 0.25, 2), "color": col + [1], "ambientColor": amb + [1]}}]})
+    arena = [box("Floor", [mid, -0.1, 1.5], [length + 12, 0.2, 11.5], s["floor"], True, "Environment"),
+             box("BackWall", [mid, wallh / 2, -4.2], [length + 12, wallh, 0.3], s["wall"], True, "Environment"),
              {"name": "FrontRail", "layer": "Environment", "transform": {"position": [mid, 0.5, 3.2], "scale": [length + 12, 1, 0.3]},
               "components": [{"type": "BoxCollider"}]},
-             box("LeftEnd", [6, 1.75, 0], [0.5, 3.5, 8], s["wall"], True, "Environment"),
-             box("RightEnd", [-length + 1, 1.75, 0], [0.5, 3.5, 8], s["wall"], True, "Environment"),
+             {"name": "LeftEnd", "layer": "Environment", "transform": {"position": [6, 1.75, 0], "scale": [0.5, 3.5, 8]},
+              "components": [{"type": "BoxCollider"}]},
+             {"name": "RightEnd", "layer": "Environment", "transform": {"position": [-length + 1, 1.75, 0], "scale": [0.5, 3.5, 8]},
+              "components": [{"type": "BoxCollider"}]},
+             box("LeftPost", [6, wallh / 2, -3.6], [0.6, wallh, 0.9], s["stripe"]),
+             box("RightPost", [-length + 1, wallh / 2, -3.6], [0.6, wallh, 0.9], s["stripe"]),
              box("Stripe", [mid, 0.005, 2.6], [length + 12, 0.01, 0.15], s["stripe"]),
              box("Skirting", [mid, 0.15, -4.0], [length + 12, 0.3, 0.1], s["stripe"])]
     # Decor along the back wall, the theme's own pieces in turn, with the stage's banner.
     for i, x in enumerate(range(0, -length, -5)):
         arena.append({"name": "Decor%d" % i, "template": s["decor"][i % len(s["decor"])],
                       "transform": {"position": [x - 1.5, 0, -3.4], "rotation": [0, 180, 0]}})
-    arena.append(box("Banner", [-3, 2.6, -4.0], [3.2, 0.7, 0.05], s["stripe"]))
+    if wallh > 3:
+        arena.append(box("Banner", [-3, 2.6, -4.0], [3.2, 0.7, 0.05], s["stripe"]))
+    arena += theme(k, length, mid)
     kids.append({"name": "Arena", "children": arena})
     kids.append({"name": "StartPoint", "transform": {"position": [2, 0, 0]}})
     kids.append({"name": "StartMarker", "transform": {"position": [-1, 0, 0]}, "components": [
@@ -394,7 +444,7 @@ def stage(k, s):
         {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [length + 40, 2, 40]}},
         {"type": "KillBoxNC", "fields": {"RestartOnPlayerKill": True}}]})
     return {"name": "Stage%d" % k, "active": False, "transform": {"position": [ox, 0, 0]}, "components": [
-        {"type": "StageBoundsNC", "fields": {"MinLeft": ox, "MaxRight": ox - length + 7}},
+        {"type": "StageBoundsNC", "fields": {"MinLeft": ox - 2.5, "MaxRight": ox - length + 9}},
         {"type": "EnemyWaveSystemNC", "fields": {"MaxAttackers": 2 + k // 3, "EnemyWaves": wave_recs,
                                                  "activateSlowMotionOnLastHit": True, "effectDuration": 1.5, "keepPlayer": True}}],
             "children": kids}
