@@ -13,6 +13,8 @@ public:
 
     // Removes what came in (after starting the restart, when it asks for one).
     void onTriggerEnter(vp::Collider* other) override;
+    // Whether the stage restart is under way.
+    bool restarting() const { return restarting_; }
 
 private:
     vp::Routine restart();
