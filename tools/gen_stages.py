@@ -179,7 +179,8 @@ def hud_button(name, pos, size, colour, label, action, font=34):
 
 def controls():
     special = hud_button("SpecialButton", [-350, 350], [150, 150], "#E23B3B", "5", "SpecialPower", 48)
-    special["components"].append({"type": "Button", "fields": {"onClick": [{"target": ".", "component": "SpecialPowerScript", "method": "ClickCount"}]}})
+    special["components"].append({"type": "Button", "fields": {"onClick": [{"target": "../SpecialButton", "component": "SpecialPowerScript",
+                                                  "method": "ClickCount"}]}})
     special["components"].append({"type": "SpecialPowerScript", "fields": {
         "AskSpecialPower": "../../Menus/Offers/AskSpecialPower", "FillAmountImage": "./Gauge",
         "Player": "../../../Prisoner", "PowerLeftString": "./Label"}})
@@ -264,6 +265,9 @@ def boss_template(k, spec):
             f["radius"] = round(0.375 * scale, 3)
             f["height"] = round(1.944 * scale / 1.08, 3)
             f["center"] = [0, round(0.972 * scale / 1.08, 3), 0]
+    # The boss's sting plays when its wave comes in.
+    t["components"].append({"type": "AudioSource", "fields": {"playOnAwake": False, "volume": 0.6}})
+    t["components"].append({"type": "BossMusicShort", "fields": {"BossClip": {"asset": "boss_loop"}}})
     model = t["children"][0]
     model["transform"]["scale"] = [round(1.25 * scale, 3), round(1.08 * scale, 3), round(1.25 * scale, 3)]
     for c in model["components"]:

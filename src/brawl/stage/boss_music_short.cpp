@@ -5,6 +5,7 @@
 namespace vorthane {
 
 void BossMusicShort::onEnable() {
+    if (!BossSound) BossSound = object()->getComponent<vp::AudioSource>();
     if (BossSound && BossClip) BossSound->playOneShot(BossClip);
 }
 

@@ -10,7 +10,7 @@ namespace vorthane {
 
 class BossMusicShort : public vp::Behaviour {
 public:
-    vp::Ref<vp::AudioSource> BossSound;  // the source
+    vp::Ref<vp::AudioSource> BossSound;  // the source (its own object's when unset)
     vp::Ref<vp::AudioClip> BossClip;     // the sting
 
     // Plays the sting once.
