@@ -165,8 +165,10 @@ def menus():
     offers = {"name": "Offers", "layer": "UI", "components": [
         {"type": "UIRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}}],
         "children": [extra, ask, warning, internet, hand, gift]}
+    # Child 0 of the canvas, yet drawn over the HUD and the controls: a canvas of its own, sorted higher.
     return {"name": "Menus", "layer": "UI", "components": [
-        {"type": "UIRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}}],
+        {"type": "UIRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+        {"type": "Canvas", "fields": {"overrideSorting": True, "sortOrder": 10}}],
         "children": [pause, tutorial, gameover, offers, complete]}
 
 
