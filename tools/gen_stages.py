@@ -169,7 +169,8 @@ def menus():
     return {"name": "Menus", "layer": "UI", "components": [
         {"type": "UIRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
         {"type": "Canvas", "fields": {"overrideSorting": True, "sortOrder": 10}}],
-        "children": [pause, tutorial, gameover, offers, complete]}
+        "children": [pause, tutorial, gameover, offers, complete,
+                     {"name": "RateUsPanel", "template": "RateUsPanel", "layer": "UI", "active": False}]}
 
 
 def hud_button(name, pos, size, colour, label, action, font=34):
@@ -219,7 +220,6 @@ def new_ui():
                                                                                    {"type": "Button", "fields": {"onClick": [
                                                                                        {"target": "../..", "component": UIM, "method": "ShowMenuOver", "arg": "Tutorial"}]}}],
          "children": [text("Label", [0, 0], [420, 120], "HOW TO PLAY", 40, "#1B1D20", True)]}]}
-    rate = {"name": "RateUsPanel", "template": "RateUsPanel", "layer": "UI", "active": False}
     M = "./Menus/"
     ui_menus = [
         {"UI_Name": "Pause", "UI_Gameobject": M + "PausePanel"},
@@ -238,8 +238,8 @@ def new_ui():
         {"type": "FightHudNC", "fields": {"healthFill": "./HUD/HealthBack/Fill", "comboText": "./HUD/Combo"}},
         {"type": UIM, "fields": {"UIMenus": ui_menus, "Player": "../Prisoner", "SpecialPowerBtn": "./Controls/SpecialButton",
                                  "AskSpecialPowerBtn": M + "Offers/AskSpecialPower", "TutorialBtn": "./HUD/TutorialButton",
-                                 "TouchScreenControls": "./Controls", "RateusPrefab": "./RateUsPanel"}}],
-        "children": [menus(), controls(), hud, rate]}
+                                 "TouchScreenControls": "./Controls", "RateusPrefab": M + "RateUsPanel"}}],
+        "children": [menus(), controls(), hud]}
 
 
 def enemy(letter, k, pos, name):
