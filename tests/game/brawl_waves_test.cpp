@@ -549,6 +549,15 @@ TEST_F(BrawlWaves, ADownPressMovesTheSelectionOnTheNextFrame) {
     EXPECT_EQ(vp::eventSystem().selected(), b[1]);
 }
 
+TEST_F(BrawlWaves, ASceneLoadAskedTwiceIsAskedOnceAfterASecond) {
+    auto* loader = vp::engine().createObject("Loader")->addComponent<UISceneLoaderNC>();
+    loader->LoadScene("MainMenu");
+    loader->LoadScene("ModeSelection");  // ignored while the first is pending
+    EXPECT_TRUE(loader->loadInProgress());
+    seconds(1.05);
+    EXPECT_FALSE(loader->loadInProgress());
+}
+
 // ---- Props ----
 
 TEST_F(BrawlWaves, TheBlobShadowGrowsWithTheBoneAndHidesOutOfReach) {
