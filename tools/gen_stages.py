@@ -34,16 +34,16 @@ STAGES = [
          areas=["rbt", "rrb", "btt"], boss=("The Rat King", "#5B6B3A", 1.1, 52, "rusher")),
     dict(title="THE ROOFTOPS", floor="#4A4F57", wall="#2B2F33", stripe="#F28C28",
          light=([0.9, 0.7, 0.6], 0.7, [0.22, 0.16, 0.2]), wallh=1.1, decor=["PropGenerator", "PropPipe", "PropAlarmLamp"],
-         areas=["rrbt", "rbt", "bbt"], boss=("Skylark", "#3CC46A", 1.05, 58, "rusher")),
+         areas=["rrt", "rbt", "bbt"], boss=("Skylark", "#3CC46A", 1.05, 58, "rusher")),
     dict(title="THE RAIL YARD", floor="#5A4A3C", wall="#4A5058", stripe="#8A939C",
          light=([1.0, 0.8, 0.55], 0.75, [0.24, 0.2, 0.16]), decor=["PropCrate", "PropDrum", "PropLampPost"],
-         areas=["rrbt", "rbbt", "rrtt"], boss=("Iron Mags", "#B87333", 1.35, 66, "slammer")),
+         areas=["rrt", "rbbt", "rrtt"], boss=("Iron Mags", "#B87333", 1.35, 66, "slammer")),
     dict(title="THE DOCKS", floor="#4E5A66", wall="#22345A", stripe="#F4F1EA",
          light=([0.7, 0.8, 1.0], 0.6, [0.14, 0.18, 0.26]), wallh=1.1, decor=["PropCrate", "PropDrum", "PropLampPost"],
-         areas=["rrbt", "rbbt", "rbtt", "bbt"], boss=("Captain Hook-Eye", "#1B1D20", 1.25, 74, "slasher")),
+         areas=["rrt", "rbt", "rbtt", "bbt"], boss=("Captain Hook-Eye", "#1B1D20", 1.25, 74, "slasher")),
     dict(title="THE WARDEN'S TOWER", floor="#5C2E2E", wall="#2B2F33", stripe="#F28C28",
          light=([1.0, 0.75, 0.6], 0.8, [0.26, 0.16, 0.14]), decor=["Prop6Bookshelf", "Prop6Desk", "Prop6Plant"],
-         areas=["rrbt", "rbbt", "rrbt", "bbtt"], boss=("Warden Vorthane", "#E23B3B", 1.4, 90, "warden")),
+         areas=["rrt", "rbt", "rrbt", "bbtt"], boss=("Warden Vorthane", "#E23B3B", 1.4, 90, "warden")),
 ]
 
 ENEMY = {"r": "BrawlRusher", "b": "BrawlBlocker", "t": "BrawlThrower"}
@@ -243,10 +243,10 @@ def new_ui():
 
 
 def enemy(letter, k, pos, name):
-    hp = int(round(ENEMY_HP[letter] * (1 + 0.18 * k)))
+    hp = int(round(ENEMY_HP[letter] * (1 + 0.05 * k)))
     return {"name": name, "template": ENEMY[letter], "transform": {"position": pos, "rotation": [0, 90, 0]},
             "fields": {"NCHealthSystem": {"MaxHp": hp, "CurrentHp": hp},
-                       "EnemyAINC": {"attackInterval": round(max(0.5, {"r": 0.9, "b": 1.6, "t": 1.4}[letter] * (1 - 0.05 * k)), 2)}}}
+                       "EnemyAINC": {"attackInterval": round(max(0.5, {"r": 0.9, "b": 1.6, "t": 1.4}[letter] * (1 - 0.02 * k)), 2)}}}
 
 
 def boss_template(k, spec):
@@ -451,7 +451,7 @@ def stage(k, s):
         {"type": "KillBoxNC", "fields": {"RestartOnPlayerKill": True}}]})
     return {"name": "Stage%d" % k, "active": False, "transform": {"position": [ox, 0, 0]}, "components": [
         {"type": "StageBoundsNC", "fields": {"MinLeft": ox - 2.5, "MaxRight": ox - length + 9}},
-        {"type": "EnemyWaveSystemNC", "fields": {"MaxAttackers": 2 + k // 3, "EnemyWaves": wave_recs,
+        {"type": "EnemyWaveSystemNC", "fields": {"MaxAttackers": 2 + k // 5, "EnemyWaves": wave_recs,
                                                  "activateSlowMotionOnLastHit": True, "effectDuration": 1.5, "keepPlayer": True}}],
             "children": kids}
 
@@ -467,7 +467,7 @@ def root():
         {"type": "MeshRenderer", "fields": {"mesh": "Box", "castShadow": False, "material": {"color": "#F4F1EA14"}}}]})
     prisoner = {"name": "Prisoner", "template": "BrawlPrisoner", "transform": {"position": [2, 0, 0], "rotation": [0, 270, 0]},
                 "fields": {"PlayerMovementNC": {"PlayerCamera": "../CameraRig", "FixedJoystick": "../NewUI/Controls/Joystick"},
-                           "NCHealthSystem": {"ThisName": "Prisoner", "isPlayer": False, "HealthPopup": "../NewUI/Menus/Offers/ExtraHealthPopup",
+                           "NCHealthSystem": {"ThisName": "Prisoner", "isPlayer": False, "MaxHp": 150, "CurrentHp": 150, "HealthPopup": "../NewUI/Menus/Offers/ExtraHealthPopup",
                                               "Highlighter": "../NewUI/Menus/Offers/LowHealthWarning"},
                            "PlayerCombatNC": {"NewUI": "../NewUI", "SpecialPower": [{"animTrigger": "SpecialPower", "damage": 8, "duration": 0.9,
                                                                                     "CollSize": 2.2, "hitSFX": "HitHeavy", "knockDown": True,
