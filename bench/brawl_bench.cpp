@@ -18,6 +18,7 @@
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/resources.h"
+#include "secret_stage.h"
 
 namespace {
 
@@ -135,7 +136,28 @@ void autoplayClears(benchmark::State& state) {
     vp::engine().reset();
 }
 
+// One headless frame of the busiest area of a secret-mode stage (argument: the stage, 0..7) while
+// the prisoner fights its wave (the goal: at most 0.5 ms).
+void secretStageFrames(benchmark::State& state) {
+    const int area = bench::playSecretStage(static_cast<int>(state.range(0)));
+    auto* input = vp::engine().findObjectOfType<vorthane::NCInputManager>();
+    if (area < 0 || !input) {
+        state.SkipWithError("the secret mode's stage did not load");
+        return;
+    }
+    int frame = 0;
+    const char* moves[] = {"Punch", "Punch", "Kick", "Punch"};
+    for (auto _ : state) {
+        if (++frame % 15 == 0) input->OnTouchScreenInputEvent(moves[(frame / 15) % 4], vorthane::NCBUTTONSTATE::PRESS);
+        vp::engine().frame(kFrame);
+    }
+    state.counters["area"] = area;
+    state.counters["enemies"] = static_cast<double>(vorthane::EnemyManagerNC::enemyList.size());
+    vp::engine().reset();
+}
+
 }  // namespace
 
+BENCHMARK(secretStageFrames)->Name("BM_SecretStageBusiestAreaFrame")->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
 BENCHMARK(fightFrames)->Name("BM_BrawlFightFrame")->Arg(8)->Arg(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(autoplayClears)->Name("BM_AutoplayClearsStage")->Arg(3)->Arg(8)->Unit(benchmark::kMillisecond);

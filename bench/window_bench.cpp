@@ -36,6 +36,7 @@
 #include "story/security/guard_sight_display.h"
 #include "platform/render/floor_decal.h"
 #include "platform/ui/text.h"
+#include "secret_stage.h"
 #include "story_scene.h"
 
 namespace {
@@ -201,6 +202,19 @@ void BM_WindowYardFrameSubmit(benchmark::State& state) {
     state.counters["renderers"] = static_cast<double>(vp::engine().findObjectsOfType<vp::MeshRenderer>().size());
 }
 BENCHMARK(BM_WindowYardFrameSubmit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Argument: the secret mode's stage (0..7), in its busiest area mid-fight.
+void BM_WindowSecretStageFrameSubmit(benchmark::State& state) {
+    const int stage = static_cast<int>(state.range(0));
+    BenchWindow w([stage] { return bench::playSecretStage(stage) >= 0; });
+    if (!w.ok()) {
+        state.SkipWithError("no display or GL 3.3 context, or the secret mode's stage did not load");
+        return;
+    }
+    submitFrames(state, w);
+    state.counters["renderers"] = static_cast<double>(vp::engine().findObjectsOfType<vp::MeshRenderer>().size());
+}
+BENCHMARK(BM_WindowSecretStageFrameSubmit)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
 
 // Argument: the story level (0..9).
 void BM_WindowStoryLevelFrameSubmit(benchmark::State& state) {

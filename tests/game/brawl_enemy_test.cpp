@@ -17,12 +17,11 @@ namespace vorthane::brawl_test {
 // Counts the pickup's messages on the player.
 class ItemProbe : public vp::Behaviour {
 public:
-    int inRange = 0, outOfRange = 0, equipped = 0;
+    int inRange = 0, outOfRange = 0;
     void ItemInRange(vp::SceneObject*) { ++inRange; }
     void ItemOutOfRange(vp::SceneObject*) { ++outOfRange; }
-    void equipWeapon(vp::SceneObject*) { ++equipped; }
 };
-VP_REGISTER(ItemProbe) { type.base<vp::Behaviour>().VP_METHOD(ItemInRange).VP_METHOD(ItemOutOfRange).VP_METHOD(equipWeapon); }
+VP_REGISTER(ItemProbe) { type.base<vp::Behaviour>().VP_METHOD(ItemInRange).VP_METHOD(ItemOutOfRange); }
 
 namespace {
 
@@ -328,7 +327,7 @@ TEST_F(BrawlEnemy, AWeaponPickupTellsThePlayerOnceEachWay) {
     auto* probe = p->addComponent<ItemProbe>();
     vp::SceneObject* item = vp::engine().createObject("Pipe");
     auto* pickup = item->addComponent<WeaponPickupNC>();
-    pickup->weapon = vp::engine().createObject("PipeWeapon");
+    pickup->weapon.weaponName = "Pipe";
     frames(1);
     struct Step {
         float x;
@@ -344,7 +343,9 @@ TEST_F(BrawlEnemy, AWeaponPickupTellsThePlayerOnceEachWay) {
     vp::Ref<vp::SceneObject> ref = item;
     pickup->OnPickup(p);
     frames(1);
-    EXPECT_EQ(probe->equipped, 1);
+    auto* combat = p->getComponent<PlayerCombatNC>();
+    ASSERT_TRUE(combat->carriesWeapon());
+    EXPECT_EQ(combat->GetCurrentWeapon()->weaponName, "Pipe");
     EXPECT_FALSE(ref);
 }
 

@@ -514,7 +514,7 @@ TEST_F(ServicesTest, TheDeliveredPackPlacesAModeRootUnderItsObject) {
     EXPECT_EQ(model->transform().parent(), &holder->transform());
     EXPECT_EQ(model->transform().localPosition(), vp::Vec3(0));
     EXPECT_EQ(model->transform().position(), vp::Vec3(5, 0, 2));
-    EXPECT_NE(vp::engine().find("Stage/BeatEmUpAll/Street"), nullptr);
+    EXPECT_NE(vp::engine().findByPath("Stage/BeatEmUpAll/Stages/Stage0"), nullptr);
     // A number that is no root keeps the model as set; a missing pack places nothing.
     auto* other = vp::engine().createObject("Other")->addComponent<vorthane::InstantiateBundle>();
     EXPECT_EQ(other->Model.get(), nullptr);

@@ -1,10 +1,12 @@
 #include "brawl/feedback/audio_player_nc.h"
 
 #include "brawl/feedback/time_to_live_nc.h"
+#include "brawl/stage/game_settings.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/reflect/registry.h"
+#include "platform/scene/resources.h"
 
 namespace vorthane {
 
@@ -28,6 +30,12 @@ vp::SceneObject* rootOf(vp::SceneObject* o) {
 void AudioPlayerNC::awake() {
     GlobalAudioPlayerNC::audioPlayer = this;
     if (!source) source = object()->getComponent<vp::AudioSource>();
+    // The game's settings asset, when there is one, sets the mix.
+    if (vp::resources().exists("GameSettings")) {
+        const GameSettings& settings = GameSettings::get();
+        musicVolume = settings.MusicVolume;
+        sfxVolume = settings.SFXVolume;
+    }
 }
 
 void AudioPlayerNC::playSFX(const std::string& name) {

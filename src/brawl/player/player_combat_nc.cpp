@@ -10,6 +10,7 @@
 #include "brawl/feedback/cam_shake_nc.h"
 #include "brawl/feedback/cam_slow_motion_delay_nc.h"
 #include "brawl/player/player_movement_nc.h"
+#include "brawl/stage/ui_manager_beat_em_up.h"
 #include "brawl/units/nc_health_system.h"
 #include "brawl/units/unit_animator_nc.h"
 #include "platform/animation/animator.h"
@@ -19,7 +20,11 @@
 #include "platform/engine/random.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "platform/engine/singleton.h"
 #include "platform/reflect/registry.h"
+#include "platform/reflect/value.h"
+#include "platform/scene/resources.h"
+#include "services/ads_manager_wrapper.h"  // meets: AdsManagerWrapper's singleton
 
 namespace vorthane {
 
@@ -144,7 +149,18 @@ void PlayerCombatNC::OnInputEvent(std::string action, NCBUTTONSTATE buttonState)
         if (!RunningKick.animTrigger.empty()) doAttack(RunningKick, UNITSTATENC::ATTACK, "Kick");
         return;
     }
-    // Rules 4 and 5 (picking up an item, a carried weapon's attack) belong to the weapon slot.
+    if (press && action == "SpecialPower") {
+        specialPower();
+        return;
+    }
+    if (press && action == "Punch" && itemInRange && g && !hasWeapon_) {
+        interactWithItem();
+        return;
+    }
+    if (press && action == "Punch" && g && hasWeapon_) {
+        useCurrentWeapon();
+        return;
+    }
     if (press && action == "Punch" && s != UNITSTATENC::PUNCH && g && NearbyEnemyDown()) {
         if (!GroundPunchData.animTrigger.empty()) doAttack(GroundPunchData, UNITSTATENC::GROUNDPUNCH, "Punch");
         return;
@@ -230,6 +246,7 @@ void PlayerCombatNC::CheckForHit() {
             onHitLanded.raise(attack.damage);
         }
     }
+    if (lastAttackInput_ == "WeaponAttack" && targetHit_ && hasWeapon_) currentWeapon_.onHitSomething();
 }
 
 vp::Routine PlayerCombatNC::jumpKick() {
@@ -395,6 +412,123 @@ void PlayerCombatNC::ItemOutOfRange(vp::SceneObject* item) {
     if (itemInRange.get() == item) itemInRange = nullptr;
 }
 
+void PlayerCombatNC::interactWithItem() {
+    if (!itemInRange) return;
+    trigger("Pickup");
+    setState(UNITSTATENC::PICKUPITEM);
+    SetVelocity(vp::Vec3(0, 0, 0));
+    invoke("Ready", 0.3);
+    invoke("pickupItem", 0.2);
+}
+
+void PlayerCombatNC::pickupItem() {
+    if (vp::SceneObject* item = itemInRange.get()) {
+        const vp::Value self(static_cast<const vp::Identity*>(object()));
+        vp::engine().sendMessage(item, "OnPickup", &self);
+    }
+}
+
+void PlayerCombatNC::equipWeapon(const NCWeapon& weapon) {
+    if (PlayerWeapon_) vp::engine().destroy(PlayerWeapon_.get());
+    PlayerWeapon_ = nullptr;
+    currentWeapon_ = weapon;
+    currentWeapon_.damageObject.inflictor = object();
+    hasWeapon_ = true;
+    ++carry_;
+    if (currentWeapon_.playerHandPrefab.empty()) return;
+    vp::SceneObject* original = vp::resources().loadTemplate(currentWeapon_.playerHandPrefab);
+    if (!original) return;
+    vp::SceneObject* bone = weaponBone ? weaponBone.get() : object();
+    PlayerWeapon_ = vp::engine().instantiate(*original, bone);
+}
+
+void PlayerCombatNC::useCurrentWeapon() {
+    if (!hasWeapon_) return;
+    DamageObjectNC& d = currentWeapon_.damageObject;
+    setState(UNITSTATENC::USEWEAPON);
+    SetVelocity(vp::Vec3(0, 0, 0));
+    lastAttackInput_ = "WeaponAttack";
+    lastAttackTime_ = gameNow();
+    d.inflictor = object();
+    lastAttack_ = &d;
+    targetHit_ = false;
+    if (!d.animTrigger.empty()) trigger(d.animTrigger);
+    GlobalAudioPlayerNC::PlaySFX(currentWeapon_.useSound);
+    invoke("Ready", d.duration);
+    if (currentWeapon_.degenerateType == DEGENERATETYPENC::DEGENERATEONHIT && currentWeapon_.timesToUse == 1)
+        startRoutine(breakWeapon(d.duration, carry_), "BreakWeapon");
+    else if (currentWeapon_.degenerateType == DEGENERATETYPENC::DEGENERATEONUSE)
+        currentWeapon_.useWeapon();
+}
+
+vp::Routine PlayerCombatNC::breakWeapon(float delay, uint64_t carry) {
+    co_await vp::waitSeconds(delay);
+    // A weapon taken since the swing is another weapon: it does not break with this one.
+    if (!hasWeapon_ || carry != carry_) co_return;
+    const vp::Vec3 where = PlayerWeapon_ ? PlayerWeapon_->transform().position()
+                                         : object()->transform().position() + vp::Vec3(0, 1, 0);
+    currentWeapon_.BreakWeapon(where);
+    deleteCurrentWeapon();
+}
+
+void PlayerCombatNC::deleteCurrentWeapon() {
+    if (!hasWeapon_) return;
+    if (PlayerWeapon_) vp::engine().destroy(PlayerWeapon_.get());
+    PlayerWeapon_ = nullptr;
+    hasWeapon_ = false;
+    // The record the last attack pointed at is gone with the weapon.
+    if (lastAttack_ == &currentWeapon_.damageObject) lastAttack_ = nullptr;
+    currentWeapon_ = NCWeapon{};
+}
+
+void PlayerCombatNC::specialPower() {
+    const UNITSTATENC s = state();
+    if (s == UNITSTATENC::PUNCH || s == UNITSTATENC::KICK || !grounded()) return;
+    if (SpecialPower.empty()) {
+        vp::log::error("PlayerCombatNC: no special-power record, special power skipped");
+        return;
+    }
+    if (animator)
+        if (vp::Animator* a = animator->object()->getComponent<vp::Animator>()) a->setInteger("AttackIndex", vp::random::range(0, 3));
+    trigger("SpecialPower");
+    DamageObjectNC& d = SpecialPower.front();
+    d.inflictor = object();
+    setState(UNITSTATENC::KICK);
+    lastAttack_ = &d;
+    lastAttackTime_ = gameNow();
+    lastAttackInput_ = "Kick";
+    if (grounded()) SetVelocity(vp::Vec3(0, 0, 0));
+    if (d.forwardForce > 0) push(d.forwardForce);
+    invoke("Ready", d.duration);
+    setBool("Run", false);
+}
+
+void PlayerCombatNC::RewardForWeaponEquipped() {
+    AdsManagerWrapper* ads = vp::instanceOr(AdsManagerWrapper::Instance, "PlayerCombatNC", "knife video skipped");
+    if (!ads || !ads->IsRewardedVideoAvailable()) return;
+    vp::Ref<PlayerCombatNC> self(this);
+    ads->ShowRewardedVideo([self] {
+        if (PlayerCombatNC* combat = self.get()) combat->reward();
+    });
+}
+
+void PlayerCombatNC::reward() {
+    equipKnife();
+    vp::engine().setTimeScale(1);
+}
+
+void PlayerCombatNC::KnifeEquiped() { equipKnife(); }
+
+void PlayerCombatNC::equipKnife() {
+    NCWeapon knife = weapon1;
+    if (knife.playerHandPrefab.empty()) knife.playerHandPrefab = "KnifeHandWeapon_1";
+    vp::log::info("Equip");
+    equipWeapon(knife);
+    currentWeapon_.timesToUse = 5;
+}
+
+void PlayerCombatNC::LayerToPlayer() { object()->layer = vp::kLayerPlayer; }
+
 void PlayerCombatNC::Death() {
     if (isDead_) return;
     isDead_ = true;
@@ -405,6 +539,17 @@ void PlayerCombatNC::Death() {
     GlobalAudioPlayerNC::PlaySFXAtPosition(deathVoiceSFX, object()->transform().position() + vp::Vec3(0, 1, 0));
     setBool("Death", true);
     EnemyManagerNC::PlayerHasDied();
+    startRoutine(RestartRoutine(), "RestartRoutine");
+}
+
+vp::Routine PlayerCombatNC::RestartRoutine() {
+    co_await vp::waitSeconds(2.0);
+    if (!vp::engine().findObjectOfType<UIManagerBeatEmUp>()) co_return;
+    co_await vp::waitSeconds(1.3);
+    if (UIManagerBeatEmUp* ui = vp::engine().findObjectOfType<UIManagerBeatEmUp>()) {
+        ui->DisableAllScreens();
+        ui->ShowMenu("GameOver", false);
+    }
 }
 
 VP_REGISTER(PlayerCombatNC) {
@@ -439,6 +584,9 @@ VP_REGISTER(PlayerCombatNC) {
         .VP_FIELD(dropSFX)
         .VP_FIELD(currentDirection)
         .VP_FIELD(itemInRange)
+        .VP_FIELD(SpecialPower)
+        .VP_FIELD(weapon1)
+        .VP_FIELD(NewUI)
         .VP_STATIC(isSpecialAttack)
         .VP_METHOD(Ready)
         .VP_METHOD(CheckForHit)
@@ -446,6 +594,15 @@ VP_REGISTER(PlayerCombatNC) {
         .VP_METHOD(Death)
         .VP_METHOD(ItemInRange)
         .VP_METHOD(ItemOutOfRange)
+        .VP_METHOD(interactWithItem)
+        .VP_METHOD(pickupItem)
+        .VP_METHOD(useCurrentWeapon)
+        .VP_METHOD(deleteCurrentWeapon)
+        .VP_METHOD(carriesWeapon)
+        .VP_METHOD(RewardForWeaponEquipped)
+        .VP_METHOD(reward)
+        .VP_METHOD(KnifeEquiped)
+        .VP_METHOD(LayerToPlayer)
         .VP_METHOD(dead)
         .VP_METHOD(hitSeries)
         .VP_METHOD(comboPosition);

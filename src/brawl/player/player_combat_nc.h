@@ -11,6 +11,7 @@
 
 #include "brawl/input/nc_input_manager.h"
 #include "brawl/units/damage_object_nc.h"
+#include "brawl/units/nc_weapon.h"
 #include "brawl/units/unit_state_nc.h"
 #include "platform/engine/behaviour.h"
 #include "platform/engine/event.h"
@@ -53,6 +54,9 @@ public:
     std::string knockdownVoiceSFX, hitVoiceSFX, deathVoiceSFX, defenceHitSFX, dropSFX;
     DIRECTIONNC currentDirection = static_cast<DIRECTIONNC>(0);
     vp::Ref<vp::SceneObject> itemInRange;        // a pickup within reach
+    std::vector<DamageObjectNC> SpecialPower;    // the special-power attack (the first entry)
+    NCWeapon weapon1;                            // the reward knife
+    vp::Ref<vp::SceneObject> NewUI;              // the stage's canvas
     // The special attack is marked as used (program-wide).
     static inline bool isSpecialAttack = false;
     // (damage): a blow of the prisoner landed on something that takes hits; for the HUD.
@@ -91,6 +95,30 @@ public:
     // A pickup came within / left reach (the stage's items).
     void ItemInRange(vp::SceneObject* item) { itemInRange = item; }
     void ItemOutOfRange(vp::SceneObject* item);
+    // Starts picking up the item in reach: "Pickup", PICKUPITEM, the item taken after 0.2 s.
+    void interactWithItem();
+    // Completes a pick-up: "OnPickup" to the item still in reach.
+    void pickupItem();
+    // Takes `weapon` in hand (the hand object under weaponBone); a weapon held before is dropped.
+    void equipWeapon(const NCWeapon& weapon);
+    // The carried weapon's attack, with its wear.
+    void useCurrentWeapon();
+    // Drops the carried weapon and its hand object.
+    void deleteCurrentWeapon();
+    // The carried weapon, or nullptr.
+    NCWeapon* GetCurrentWeapon() { return hasWeapon_ ? &currentWeapon_ : nullptr; }
+    // Whether a weapon is carried.
+    bool carriesWeapon() const { return hasWeapon_; }
+    // The object in the hand, or nullptr.
+    vp::SceneObject* heldWeaponObject() const { return PlayerWeapon_.get(); }
+    // The gift's accept button: the knife for a rewarded video (nothing without one).
+    void RewardForWeaponEquipped();
+    // The video's reward: the knife, five uses, the time scale back to 1.
+    void reward();
+    // The knife, five uses.
+    void KnifeEquiped();
+    // Puts the player's own object on the player layer.
+    void LayerToPlayer();
     // Defending with the held flag.
     void Defend(bool held);
     // Whether the player died.
@@ -115,6 +143,10 @@ private:
     void push(float force);
     vp::Routine jumpKick();
     vp::Routine KnockDownSequence(vp::Ref<vp::SceneObject> inflictor);
+    vp::Routine breakWeapon(float delay, uint64_t carry);
+    vp::Routine RestartRoutine();
+    void specialPower();
+    void equipKnife();
 
     vp::Ref<UnitStateNC> playerState_;
     vp::Ref<vp::Rigidbody> rb_;
@@ -135,6 +167,10 @@ private:
     bool updateVelocity_ = false;
     std::string lastAttackInput_;
     bool hitInJump_ = true;
+    NCWeapon currentWeapon_;
+    bool hasWeapon_ = false;
+    uint64_t carry_ = 0;                         // counts carries, so a late break spares a new weapon
+    vp::Ref<vp::SceneObject> PlayerWeapon_;
 };
 
 }  // namespace vorthane

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "brawl/stage/game_complete_on_dead.h"
+#include "brawl/stage/ui_manager_beat_em_up.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/singleton.h"
+#include "platform/physics/collider.h"
 #include "platform/reflect/registry.h"
 
 namespace vorthane {
@@ -28,6 +33,43 @@ void NCHealthSystem::SubstractHealth(int damage) {
         }
         if (CurrentHp <= 0) vp::engine().sendMessage(object(), "Death");
     }
+    SendHealthUpdateEvent();
+    deathTest();
+}
+
+void NCHealthSystem::deathTest() {
+    if (ThisName != "Boss" || CurrentHp > 0 || bossDown_) return;
+    bossDown_ = true;
+    vp::log::info("Boss Died");
+    invoke("LevelCompleteOnDeadd", 2.0);
+}
+
+void NCHealthSystem::LevelCompleteOnDeadd() {
+    cancelInvoke("LevelCompleteOnDeadd");
+    if (GameCompleteOnDead* complete = vp::instanceOr(GameCompleteOnDead::Instance, "NCHealthSystem", "stage completion skipped"))
+        complete->activeRewardedInterstitial();
+}
+
+void NCHealthSystem::OnDead() {
+    if (UIManagerBeatEmUp* ui = vp::engine().findObjectOfType<UIManagerBeatEmUp>()) {
+        ui->DisableAllScreens();
+        ui->ShowMenu("GameOver", false);
+    }
+}
+
+void NCHealthSystem::update() {
+    if (ThisName != "Prisoner" || CurrentHp <= 0) return;
+    if (Highlighter) Highlighter->setActive(CurrentHp <= 30);
+    if (CurrentHp >= 4 && CurrentHp <= 6) {
+        if (HealthPopup) HealthPopup->setActive(true);
+        SubstractHealth(1);
+    }
+}
+
+void NCHealthSystem::onTriggerEnter(vp::Collider* other) {
+    if (!other || !other->object()->compareTag("DEAD") || CurrentHp <= 0) return;
+    vp::engine().sendMessage(object(), "Death", nullptr, true);
+    CurrentHp = 0;
     SendHealthUpdateEvent();
 }
 
@@ -64,6 +106,12 @@ VP_REGISTER(NCHealthSystem) {
         .VP_FIELD(CANVAS)
         .VP_FIELD(healthIMG)
         .VP_FIELD(OnDeath)
+        .VP_FIELD(ThisName)
+        .VP_FIELD(HealthPopup)
+        .VP_FIELD(Highlighter)
+        .VP_METHOD(OnDead)
+        .VP_METHOD(LevelCompleteOnDeadd)
+        .VP_METHOD(bossDown)
         .VP_METHOD(SubstractHealth)
         .VP_METHOD(AddHealth)
         .VP_METHOD(isDead)

@@ -27,6 +27,9 @@ public:
     vp::Ref<vp::SceneObject> CANVAS;         // optional overhead bar, hidden until the first damage
     vp::Ref<vp::Image> healthIMG;            // the bar's fill
     vp::SceneEvent OnDeath;                  // a non-player unit with a bar reached 0
+    std::string ThisName;                    // the unit's role: "Prisoner" and "Boss" have stage rules
+    vp::Ref<vp::SceneObject> HealthPopup;    // the extra-health offer (the prisoner's)
+    vp::Ref<vp::SceneObject> Highlighter;    // the low-health warning (the prisoner's)
 
     // Takes `damage` (a negative amount heals), updates the bar, sends "Death" at 0, raises the event.
     void SubstractHealth(int damage);
@@ -41,11 +44,24 @@ public:
     // Whether PulledByRope has run.
     bool pulled() const { return once_; }
 
+    // The game-over menu at once.
+    void OnDead();
+    // The boss died 2 s ago: the stage completes (once).
+    void LevelCompleteOnDeadd();
+    // Whether this boss's completion has been scheduled.
+    bool bossDown() const { return bossDown_; }
+
     // Raises the first health event and hides the bar.
     void start() override;
+    // The prisoner's low-health warning and offer.
+    void update() override;
+    // A "DEAD" zone kills the unit.
+    void onTriggerEnter(vp::Collider* other) override;
 
 private:
+    void deathTest();
     bool once_ = false;
+    bool bossDown_ = false;
 };
 
 }  // namespace vorthane

@@ -220,6 +220,29 @@ void StateMachineFunctionsNC::onDestroy() {
     if (animator_ && token_) animator_->removeStateExitListener(token_);
 }
 
+namespace {
+
+// A copy of the template that goes after 3 s (under `parent`, or placed at `at` unrotated).
+void spawnForThreeSeconds(const std::string& templ, vp::SceneObject* parent, vp::Vec3 at) {
+    if (templ.empty()) return;
+    vp::SceneObject* original = vp::resources().loadTemplate(templ);
+    if (!original) return;
+    vp::SceneObject* copy = parent ? vp::engine().instantiate(*original, parent)
+                                   : vp::engine().instantiate(*original, at, vp::Quat(1, 0, 0, 0));
+    vp::engine().destroy(copy, 3.0);
+}
+
+}  // namespace
+
+void UnitAnimatorNC::Skull() {
+    GlobalAudioPlayerNC::PlaySFX("RoarSound");
+    spawnForThreeSeconds(SkullParticle, unitRoot(), {});
+}
+
+void UnitAnimatorNC::Kick() { spawnForThreeSeconds(KickParticle, nullptr, unitRoot()->transform().position()); }
+
+void UnitAnimatorNC::Fire() { spawnForThreeSeconds(FireParticle, nullptr, unitRoot()->transform().position()); }
+
 VP_REGISTER(UnitAnimatorNC) {
     type.base<vp::Behaviour>()
         .VP_FIELD(currentDirection)
@@ -229,6 +252,12 @@ VP_REGISTER(UnitAnimatorNC) {
         .VP_FIELD(DefendEffect)
         .VP_FIELD(animator)
         .VP_FIELD(LandParticles)
+        .VP_FIELD(SkullParticle)
+        .VP_FIELD(KickParticle)
+        .VP_FIELD(FireParticle)
+        .VP_METHOD(Skull)
+        .VP_METHOD(Kick)
+        .VP_METHOD(Fire)
         .VP_FIELD(SecondAnim)
         .VP_FIELD(stickObj)
         .VP_FIELD(CanChangeAnim)

@@ -31,6 +31,9 @@ public:
     vp::Ref<vp::AnimatorController> SecondAnim;  // the armed variant's animation set
     vp::Ref<vp::SceneObject> stickObj;           // the armed variant's weapon
     bool CanChangeAnim = false;                  // may turn into the armed variant
+    std::string SkullParticle;                   // special-power effects (templates), each gone after 3 s
+    std::string KickParticle;
+    std::string FireParticle;
 
     // Finds the animator, decides player or enemy, and maybe arms an enemy (one time in two).
     void awake() override;
@@ -58,6 +61,10 @@ public:
     vp::Routine FlickerCoroutine(float delayBeforeStart);
     // Shakes the main camera by `intensity`.
     void CamShake(float intensity);
+    // Special-power events: the roar and the skull on the unit; the kick and fire bursts at its feet.
+    void Skull();
+    void Kick();
+    void Fire();
     // Fires the projectile template `name` from the unit's hand (or chest, for an enemy).
     void SpawnProjectile(const std::string& name);
     // Flashes the unit's parts bright for a moment (a landed hit), in real time.

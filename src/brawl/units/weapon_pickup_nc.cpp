@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "brawl/feedback/audio_player_nc.h"
+#include "brawl/player/player_combat_nc.h"
 #include "platform/engine/engine.h"
 #include "platform/reflect/registry.h"
 #include "platform/reflect/value.h"
@@ -43,8 +44,7 @@ void WeaponPickupNC::OnPickup(vp::SceneObject* player) {
 
 void WeaponPickupNC::GiveWeaponToPlayer(vp::SceneObject* player) {
     if (!player) return;
-    const vp::Value given(static_cast<const vp::Identity*>(weapon.get()));
-    vp::engine().sendMessage(player, "equipWeapon", &given);
+    if (auto* combat = player->getComponent<PlayerCombatNC>()) combat->equipWeapon(weapon);
 }
 
 VP_REGISTER(WeaponPickupNC) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "brawl/units/nc_weapon.h"
 #include "platform/engine/behaviour.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/object.h"
@@ -13,7 +14,7 @@ namespace vorthane {
 
 class WeaponPickupNC : public vp::Behaviour {
 public:
-    vp::Ref<vp::SceneObject> weapon;  // the weapon it gives (the player's weapon slot takes it)
+    NCWeapon weapon;                  // the weapon it gives
     std::string SFX;                  // sound on pickup
     std::string pickupEffect;         // template copied on pickup
     float pickUpRange = 1;            // reach
@@ -24,7 +25,7 @@ public:
     void lateUpdate() override;
     // The player picks it up: effect, sound, the weapon handed over, the pickup gone.
     void OnPickup(vp::SceneObject* player);
-    // Hands the weapon to the player's weapon slot ("equipWeapon" on the player, no receiver required).
+    // Hands a copy of the weapon to the player's combat component (nothing for anything else).
     void GiveWeaponToPlayer(vp::SceneObject* player);
     // The player told that the item is in range, or nullptr.
     vp::SceneObject* playerInRange() const { return playerinRange_.get(); }

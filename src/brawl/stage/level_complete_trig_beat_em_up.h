@@ -1,0 +1,10 @@
+// LevelCompleteTrigBeatEmUp: a marker the beat 'em up kit's scenes may carry; it has no data and does nothing.
+#pragma once
+
+#include "platform/engine/behaviour.h"
+
+namespace vorthane {
+
+class LevelCompleteTrigBeatEmUp : public vp::Behaviour {};
+
+}  // namespace vorthane
