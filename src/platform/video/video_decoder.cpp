@@ -81,7 +81,9 @@ AVCodecContext* openCodec(const std::string& path, AVStream* stream, std::string
         error = path + ": cannot set up its decoder";
         return nullptr;
     }
-    c->thread_count = 2;
+    // One decoding thread: the stream already decodes off the main thread, and Theora with frame
+    // threads now and then hands out a picture whose last rows are not finished yet.
+    c->thread_count = 1;
     int r = avcodec_open2(c, codec, nullptr);
     if (r < 0) {
         avcodec_free_context(&c);
