@@ -7,8 +7,13 @@
 // The prisoner stands in the middle of the courtyard, out of the cameras' sight; every 0.75 s of
 // game time (timing paused) he is put at the other of two spots four metres apart with full
 // health, so the police keep re-planning after him. "chasing" is the mean number of police
-// chasing per timed frame; "cameras" counts the sweeping cameras at the end.
+// chasing per timed frame; "cameras" counts the sweeping cameras at the end; "median_us" and
+// "p99_us" are those of the timed frames one by one.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
 #include "platform/controller/guard_ai.h"
 #include "platform/controller/third_person_player.h"
@@ -44,6 +49,7 @@ void frameOfTheGatehouse(benchmark::State& state, bool policeOut) {
     constexpr int kSwap = 45;
     int frame = 0;
     long chasing = 0, frames = 0;
+    std::vector<double> frameUs;
     for (auto _ : state) {
         if (++frame % kSwap == 0) {
             state.PauseTiming();
@@ -51,7 +57,9 @@ void frameOfTheGatehouse(benchmark::State& state, bool policeOut) {
             player->placeAt(spots[(frame / kSwap) % 2], {0, 0, 0});
             state.ResumeTiming();
         }
+        const auto t0 = std::chrono::steady_clock::now();
         vp::engine().frame(bench::kFrame);
+        frameUs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
         for (vp::GuardAI* g : police) chasing += g->chasing() ? 1 : 0;
         ++frames;
     }
@@ -61,6 +69,11 @@ void frameOfTheGatehouse(benchmark::State& state, bool policeOut) {
     state.counters["police"] = static_cast<double>(police.size());
     state.counters["chasing"] = frames > 0 ? static_cast<double>(chasing) / frames : 0.0;
     state.counters["cameras"] = sweeping;
+    if (!frameUs.empty()) {
+        std::sort(frameUs.begin(), frameUs.end());
+        state.counters["median_us"] = frameUs[frameUs.size() / 2];
+        state.counters["p99_us"] = frameUs[std::min(frameUs.size() - 1, frameUs.size() * 99 / 100)];
+    }
     vp::engine().reset();
     vp::log::setOutputEnabled(true);
 }

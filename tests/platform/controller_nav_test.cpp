@@ -85,6 +85,14 @@ TEST_F(ControllerNavTest, PathsGoRoundWallsAndThroughOpenings) {
     EXPECT_FALSE(g->lastPathReached());
     EXPECT_LT(flatDistance(path.back(), {10, 0, 10}), 3.5f);
     EXPECT_TRUE(pathClear(from, path));
+    // From the far corner of the grid, round the first wall: still up to the room's wall.
+    for (Vec3 far : {Vec3(-18, 0, -18), Vec3(18, 0, -18), Vec3(-18, 0, 18)}) {
+        path = g->findPath(far, {10, 0, 10});
+        ASSERT_FALSE(path.empty());
+        EXPECT_FALSE(g->lastPathReached());
+        EXPECT_LT(flatDistance(path.back(), {10, 0, 10}), 3.5f) << far.x << "," << far.z;
+        EXPECT_TRUE(pathClear(far, path));
+    }
 }
 
 TEST_F(ControllerNavTest, DoorsBlockOnlyWhileInTheWay) {

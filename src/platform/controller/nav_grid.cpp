@@ -30,6 +30,12 @@ constexpr float kSqrt2 = 1.41421356f;
 // Seconds between looks for colliders that appeared under the grid's object.
 constexpr double kScanInterval = 0.5;
 
+// Octile distance in cells: the cost of the shortest 8-way walk over open ground.
+float octile(int dx, int dz) {
+    float x = static_cast<float>(std::abs(dx)), z = static_cast<float>(std::abs(dz));
+    return x + z + (kSqrt2 - 2.0f) * std::min(x, z);
+}
+
 // The point of a collider's shape nearest to `p` (`p` itself inside).
 Vec3 closestOnShape(const ColliderShape& s, Vec3 c, Quat rot, Vec3 p) {
     switch (s.kind) {
@@ -277,6 +283,55 @@ int NavGrid::nearestOpen(int cx, int cz, int maxRing) const {
     return -1;
 }
 
+int NavGrid::regionOf(int i) {
+    const size_t n = static_cast<size_t>(w_) * h_;
+    if (regionVersion_ != gridVersion_ || region_.size() != n) {
+        regionVersion_ = gridVersion_;
+        region_.assign(n, -1);
+        // A diagonal step needs both side cells open, so the four side neighbours join the same
+        // areas as the eight moves do.
+        int label = 0;
+        for (size_t seed = 0; seed < n; ++seed) {
+            if (region_[seed] >= 0 || solid_[seed] || door_[seed]) continue;
+            regionQueue_.assign(1, static_cast<int>(seed));
+            region_[seed] = label;
+            while (!regionQueue_.empty()) {
+                int cur = regionQueue_.back();
+                regionQueue_.pop_back();
+                int cx = cur % w_, cz = cur / w_;
+                const int nx[4] = {cx + 1, cx - 1, cx, cx}, nz[4] = {cz, cz, cz + 1, cz - 1};
+                for (int k = 0; k < 4; ++k) {
+                    if (!inside(nx[k], nz[k]) || blocked(nx[k], nz[k])) continue;
+                    int ni = nz[k] * w_ + nx[k];
+                    if (region_[ni] >= 0) continue;
+                    region_[ni] = label;
+                    regionQueue_.push_back(ni);
+                }
+            }
+            ++label;
+        }
+    }
+    return i >= 0 && static_cast<size_t>(i) < n ? region_[i] : -1;
+}
+
+int NavGrid::nearestInRegion(int region, int goal) {
+    for (const Nearest& e : nearest_)
+        if (e.version == gridVersion_ && e.region == region && e.goal == goal) return e.cell;
+    const int gx = goal % w_, gz = goal / w_;
+    int best = -1;
+    float bestH = std::numeric_limits<float>::infinity();
+    for (size_t i = 0; i < region_.size(); ++i) {
+        if (region_[i] != region) continue;
+        int c = static_cast<int>(i);
+        float h = octile(c % w_ - gx, c / w_ - gz);
+        if (h < bestH) bestH = h, best = c;
+    }
+    Nearest& slot = nearest_[nextNearest_];
+    nextNearest_ = (nextNearest_ + 1) % nearest_.size();
+    slot = {gridVersion_, region, goal, best};
+    return best;
+}
+
 bool NavGrid::lineClearCells(Vec3 a, Vec3 b) const {
     float cs = std::max(cellSize, 0.05f);
     Vec3 d = b - a;
@@ -345,6 +400,17 @@ const NavGrid::CellPath& NavGrid::searchCells(Vec3 from, Vec3 to) {
         if (g >= 0) goal = g, gx = g % w_, gz = g / w_, goalOpen = true;
     }
 
+    // A goal outside the start's open area cannot be reached: the way goes to the cell of that
+    // area nearest the goal instead (found once for every searcher), rather than searching every
+    // cell it can reach for it.
+    const int startRegion = regionOf(start);
+    const bool reachable = goalOpen && startRegion == regionOf(goal);
+    if (!reachable) {
+        int nearest = nearestInRegion(startRegion, gz * w_ + gx);
+        if (nearest < 0) return out;
+        goal = nearest, gx = nearest % w_, gz = nearest / w_;
+    }
+
     size_t n = static_cast<size_t>(w_) * h_;
     if (g_.size() != n) {
         g_.assign(n, 0.0f);
@@ -357,10 +423,7 @@ const NavGrid::CellPath& NavGrid::searchCells(Vec3 from, Vec3 to) {
         std::fill(stamp_.begin(), stamp_.end(), 0u);
         search_ = 1;
     }
-    auto heuristic = [&](int x, int z) {
-        float dx = static_cast<float>(std::abs(x - gx)), dz = static_cast<float>(std::abs(z - gz));
-        return dx + dz + (kSqrt2 - 2.0f) * std::min(dx, dz);
-    };
+    auto heuristic = [&](int x, int z) { return octile(x - gx, z - gz); };
     // Open cells keyed by (f, cell) in one integer: f is never negative, so its bits sort as the
     // float does, and the order is that of comparing the pair.
     auto key = [](float f, int cell) {
@@ -421,8 +484,8 @@ const NavGrid::CellPath& NavGrid::searchCells(Vec3 from, Vec3 to) {
         if (c == start) break;
     }
     std::reverse(cells.begin(), cells.end());
-    out.reached = reached;
-    out.goalReached = reached && goalOpen;
+    out.reached = reached && reachable;
+    out.goalReached = reached && reachable;
     return out;
 }
 

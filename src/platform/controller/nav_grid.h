@@ -94,6 +94,11 @@ private:
     }
     bool inside(int cx, int cz) const { return cx >= 0 && cz >= 0 && cx < w_ && cz < h_; }
     int nearestOpen(int cx, int cz, int maxRing) const;
+    // The connected open area holding open cell `i` (labels kept until the blocked cells change).
+    int regionOf(int i);
+    // The cell of open area `region` nearest cell `goal` (by the walking distance over open
+    // ground), or -1 when the area has none.
+    int nearestInRegion(int region, int goal);
     bool lineClearCells(Vec3 a, Vec3 b) const;
     bool isDoor(const Collider& c) const;
     void cellOf(Vec3 pos, int& cx, int& cz) const;
@@ -125,6 +130,16 @@ private:
     std::vector<int> lastDoorCells_;
     std::array<CellPath, 8> cache_{};
     size_t nextCache_ = 0;
+    // Open areas: a label per cell (-1 blocked), for the blocked cells of `regionVersion_`.
+    std::vector<int> region_;
+    uint64_t regionVersion_ = 0;
+    std::vector<int> regionQueue_;
+    struct Nearest {
+        uint64_t version = 0;
+        int region = -1, goal = -1, cell = -1;
+    };
+    std::array<Nearest, 4> nearest_{};
+    size_t nextNearest_ = 0;
 };
 
 }  // namespace vp

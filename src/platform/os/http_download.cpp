@@ -1,6 +1,6 @@
 #include "platform/os/http_download.h"
 
-#include <curl/curl.h>
+#include "platform/os/curl_library.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -9,11 +9,6 @@
 namespace vp::os {
 
 namespace {
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct Transfer {
     HttpDownload* owner;
     FILE* file = nullptr;
@@ -22,13 +17,13 @@ struct Transfer {
     uint64_t maxBytes = 0;
     bool restarted = false;
     bool tooLarge = false;
-    CURL* curl = nullptr;
+    const CurlLibrary* curl = nullptr;
+    CURL* handle = nullptr;
 };
 }  // namespace
 
 HttpDownload::HttpDownload(std::string url, std::string partFile, DownloadLimits limits)
     : url_(std::move(url)), partFile_(std::move(partFile)), limits_(limits) {
-    initCurlOnce();
     worker_ = std::thread([this] { run(); });
 }
 
@@ -60,6 +55,12 @@ void HttpDownload::run() {
         fail("only http and https addresses are fetched");
         return;
     }
+    // Bound here, on the worker, so loading libcurl never holds the frame.
+    const CurlLibrary* curl = curlLibrary();
+    if (!curl) {
+        fail("no HTTP client: " + curlLibraryError());
+        return;
+    }
     std::error_code ec;
     Transfer t{this};
     t.maxBytes = limits_.maxBytes;
@@ -72,27 +73,33 @@ void HttpDownload::run() {
         return;
     }
     received_ = t.resumeFrom;
-    CURL* curl = curl_easy_init();
+    CURL* handle = curl->easyInit();
+    if (!handle) {
+        std::fclose(t.file);
+        fail("no HTTP client");
+        return;
+    }
     t.curl = curl;
-    curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits_.connectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits_.stallSeconds);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.maxBytes));
-    if (t.resumeFrom) curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(t.resumeFrom));
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(
-        curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
+    t.handle = handle;
+    curl->easySetopt(handle, CURLOPT_URL, url_.c_str());
+    curl->easySetopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl->easySetopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl->easySetopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl->easySetopt(handle, CURLOPT_MAXREDIRS, 5L);
+    curl->easySetopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl->easySetopt(handle, CURLOPT_FAILONERROR, 1L);
+    curl->easySetopt(handle, CURLOPT_CONNECTTIMEOUT, limits_.connectTimeoutSeconds);
+    curl->easySetopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl->easySetopt(handle, CURLOPT_LOW_SPEED_TIME, limits_.stallSeconds);
+    curl->easySetopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.maxBytes));
+    if (t.resumeFrom) curl->easySetopt(handle, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(t.resumeFrom));
+    curl->easySetopt(handle, CURLOPT_WRITEDATA, &t);
+    curl->easySetopt(
+        handle, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
             auto* t = static_cast<Transfer*>(user);
             const size_t bytes = size * count;
             long code = 0;
-            curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &code);
+            t->curl->easyGetinfo(t->handle, CURLINFO_RESPONSE_CODE, &code);
             if (t->resumeFrom && code == 200 && !t->restarted) {
                 // The server sent the whole file instead of the rest: start the file again.
                 t->restarted = true;
@@ -108,10 +115,10 @@ void HttpDownload::run() {
             t->written += bytes;
             return bytes;
         });
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(
-        curl, CURLOPT_XFERINFOFUNCTION,
+    curl->easySetopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl->easySetopt(handle, CURLOPT_XFERINFODATA, &t);
+    curl->easySetopt(
+        handle, CURLOPT_XFERINFOFUNCTION,
         +[](void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) -> int {
             auto* t = static_cast<Transfer*>(user);
             HttpDownload* d = t->owner;
@@ -119,11 +126,11 @@ void HttpDownload::run() {
             d->received_ = t->resumeFrom + static_cast<uint64_t>(now);
             return d->stop_.load() ? 1 : 0;
         });
-    const CURLcode result = curl_easy_perform(curl);
+    const CURLcode result = curl->easyPerform(handle);
     long code = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    curl->easyGetinfo(handle, CURLINFO_RESPONSE_CODE, &code);
     status_ = code;
-    curl_easy_cleanup(curl);
+    curl->easyCleanup(handle);
     const bool closed = t.file && std::fclose(t.file) == 0;
     if (t.tooLarge) {
         std::filesystem::remove(partFile_, ec);
@@ -137,7 +144,7 @@ void HttpDownload::run() {
         return;
     }
     if (result != CURLE_OK) {
-        fail(code >= 400 ? "HTTP " + std::to_string(code) : std::string(curl_easy_strerror(result)));
+        fail(code >= 400 ? "HTTP " + std::to_string(code) : std::string(curl->easyStrerror(result)));
         return;
     }
     if (!closed) {

@@ -1,18 +1,12 @@
 #include "platform/os/http_request.h"
 
-#include <curl/curl.h>
+#include "platform/os/curl_library.h"
 
 #include <cmath>
-#include <mutex>
 
 namespace vp::os {
 
 namespace {
-
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Exchange {
     std::string body;
@@ -34,36 +28,40 @@ HttpResult HttpRequest::perform(const std::string& url, const HttpOptions& optio
         out.error = "only http and https addresses are used";
         return out;
     }
-    initCurlOnce();
-    CURL* curl = curl_easy_init();
+    const CurlLibrary* curl = curlLibrary();
     if (!curl) {
+        out.error = "no HTTP client: " + curlLibraryError();
+        return out;
+    }
+    CURL* handle = curl->easyInit();
+    if (!handle) {
         out.error = "no HTTP client";
         return out;
     }
     Exchange x;
     x.maxBytes = options.maxBytes;
     x.cancel = cancel;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl->easySetopt(handle, CURLOPT_URL, url.c_str());
+    curl->easySetopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl->easySetopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl->easySetopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl->easySetopt(handle, CURLOPT_MAXREDIRS, 5L);
+    curl->easySetopt(handle, CURLOPT_NOSIGNAL, 1L);
     const long timeoutMs = static_cast<long>(std::max(0.001, options.timeoutSeconds) * 1000);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
+    curl->easySetopt(handle, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl->easySetopt(handle, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    curl->easySetopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
     struct curl_slist* headers = nullptr;
     if (options.method == "POST") {
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, options.body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(options.body.size()));
-        headers = curl_slist_append(headers, ("Content-Type: " + options.contentType).c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        curl->easySetopt(handle, CURLOPT_POST, 1L);
+        curl->easySetopt(handle, CURLOPT_POSTFIELDS, options.body.data());
+        curl->easySetopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(options.body.size()));
+        headers = curl->slistAppend(headers, ("Content-Type: " + options.contentType).c_str());
+        curl->easySetopt(handle, CURLOPT_HTTPHEADER, headers);
     }
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &x);
-    curl_easy_setopt(
-        curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
+    curl->easySetopt(handle, CURLOPT_WRITEDATA, &x);
+    curl->easySetopt(
+        handle, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
             auto* x = static_cast<Exchange*>(user);
             const size_t bytes = size * count;
             if (x->body.size() + bytes > x->maxBytes) {
@@ -73,17 +71,17 @@ HttpResult HttpRequest::perform(const std::string& url, const HttpOptions& optio
             x->body.append(data, bytes);
             return bytes;
         });
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &x);
-    curl_easy_setopt(
-        curl, CURLOPT_XFERINFOFUNCTION, +[](void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
+    curl->easySetopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl->easySetopt(handle, CURLOPT_XFERINFODATA, &x);
+    curl->easySetopt(
+        handle, CURLOPT_XFERINFOFUNCTION, +[](void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
             auto* x = static_cast<Exchange*>(user);
             return x->cancel && x->cancel->load() ? 1 : 0;
         });
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &out.status);
-    curl_easy_cleanup(curl);
-    curl_slist_free_all(headers);
+    const CURLcode code = curl->easyPerform(handle);
+    curl->easyGetinfo(handle, CURLINFO_RESPONSE_CODE, &out.status);
+    curl->easyCleanup(handle);
+    curl->slistFreeAll(headers);
     if (x.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         out.error = "the answer is larger than " + std::to_string(options.maxBytes) + " bytes";
     } else if (code == CURLE_OPERATION_TIMEDOUT) {
@@ -91,7 +89,7 @@ HttpResult HttpRequest::perform(const std::string& url, const HttpOptions& optio
     } else if (code == CURLE_ABORTED_BY_CALLBACK) {
         out.error = "cancelled";
     } else if (code != CURLE_OK) {
-        out.error = curl_easy_strerror(code);
+        out.error = curl->easyStrerror(code);
     } else if (out.status < 200 || out.status >= 300) {
         out.error = "HTTP " + std::to_string(out.status);
     } else {
