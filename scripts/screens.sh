@@ -21,6 +21,9 @@ for size in 1280x720 1920x1080 800x1280; do
         echo "until ad showing == appOpen within 12"
         echo "ads close"
         echo "until scene == 2 within 10"
+        # The timed reward opens over the menu on a fresh install; the menu is shot behind it.
+        echo "until active RewardCanvas/Slots/RewardPanel == true within 1"
+        echo "click RewardCanvas/Slots/RewardPanel/Box/CloseButton"
         echo "frames 3"
         shot main_menu
         echo "click Canvas/Home/PlayButton"

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "platform/engine/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/resources.h"
+#include "platform/scene/scene_file.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/sdk/services.h"
 #include "platform/input/input.h"
@@ -207,6 +211,37 @@ bool drawn(const vp::UIElement* e) {
     return e->object()->activeInHierarchy() && e->enabled() && vp::Canvas::of(e->object());
 }
 
+// What the secret-mode countdown covers on the screen as it stands: the buttons, the texts
+// (`texts`, `buttons`: those drawn) and the pictures under it; empty when it is not shown.
+std::vector<std::string> whatTheCountdownCovers(const std::vector<vp::SceneObject*>& texts,
+                                                const std::vector<vp::SceneObject*>& buttons) {
+    std::vector<std::string> covers;
+    const auto related = [](vp::SceneObject* a, vp::SceneObject* b) {
+        return a == b || a->transform().isChildOf(&b->transform()) || b->transform().isChildOf(&a->transform());
+    };
+    GlobalTimer* timer = GlobalTimer::Instance.get();
+    vp::SceneObject* countdown = timer && timer->TimerImage ? timer->TimerImage->object() : nullptr;
+    if (!countdown || !countdown->activeInHierarchy()) return covers;
+    const vp::ScreenRect c = vp::UIRect::rectOf(countdown);
+    for (vp::SceneObject* b : buttons)
+        if (overlap(c, vp::UIRect::rectOf(b))) covers.push_back("the countdown covers " + b->path());
+    for (vp::SceneObject* t : texts)
+        if (!related(t, countdown) && overlap(c, vp::UIRect::rectOf(t))) covers.push_back("the countdown covers " + t->path());
+    // Pictures it draws over (a health bar, a badge); a backdrop as big as the screen is
+    // under everything, and the countdown's own canvas sorts its own pictures.
+    const vp::Vec2 screen = vp::Canvas::screenSize();
+    const int mine = vp::Canvas::of(countdown)->effectiveSortOrder();
+    for (vp::Image* image : vp::engine().findObjectsOfType<vp::Image>()) {
+        vp::SceneObject* o = image->object();
+        if (!drawn(image) || related(o, countdown) || image->color.a <= 0.0f) continue;
+        if (vp::Canvas::of(o)->effectiveSortOrder() >= mine) continue;
+        const vp::ScreenRect r = vp::UIRect::rectOf(o);
+        if (r.size().x >= screen.x * 0.95f && r.size().y >= screen.y * 0.95f) continue;
+        if (overlap(c, r)) covers.push_back("the countdown draws over " + o->path());
+    }
+    return covers;
+}
+
 // The texts on each screen as it first shows, and the secret-mode countdown, which stands in the
 // screen's place from its first frame: none covers another text, a button or a bar.
 TEST_F(PanelButtonsTest, NoTextOrCountdownCoversAnotherTextOrAButton) {
@@ -239,27 +274,39 @@ TEST_F(PanelButtonsTest, NoTextOrCountdownCoversAnotherTextOrAButton) {
                     ADD_FAILURE() << where(shape, scene) << ": " << texts[i]->path() << " covers " << texts[j]->path();
             }
         }
-        GlobalTimer* timer = GlobalTimer::Instance.get();
-        vp::SceneObject* countdown = timer && timer->TimerImage ? timer->TimerImage->object() : nullptr;
-        if (!countdown || !countdown->activeInHierarchy()) continue;
-        const vp::ScreenRect c = vp::UIRect::rectOf(countdown);
-        for (vp::SceneObject* b : buttons)
-            if (overlap(c, vp::UIRect::rectOf(b))) ADD_FAILURE() << where(shape, scene) << ": the countdown covers " << b->path();
-        for (vp::SceneObject* t : texts)
-            if (!related(t, countdown) && overlap(c, vp::UIRect::rectOf(t)))
-                ADD_FAILURE() << where(shape, scene) << ": the countdown covers " << t->path();
-        // Pictures it draws over (a health bar, a badge); a backdrop as big as the screen is
-        // under everything, and the countdown's own canvas sorts its own pictures.
-        const vp::Vec2 screen = vp::Canvas::screenSize();
-        const int mine = vp::Canvas::of(countdown)->effectiveSortOrder();
-        for (vp::Image* image : vp::engine().findObjectsOfType<vp::Image>()) {
-            vp::SceneObject* o = image->object();
-            if (!drawn(image) || related(o, countdown) || image->color.a <= 0.0f) continue;
-            if (vp::Canvas::of(o)->effectiveSortOrder() >= mine) continue;
-            const vp::ScreenRect r = vp::UIRect::rectOf(o);
-            if (r.size().x >= screen.x * 0.95f && r.size().y >= screen.y * 0.95f) continue;
-            if (overlap(c, r)) ADD_FAILURE() << where(shape, scene) << ": the countdown draws over " << o->path();
-        }
+        for (const std::string& cover : whatTheCountdownCovers(texts, buttons))
+            ADD_FAILURE() << where(shape, scene) << ": " << cover;
+    }
+}
+
+// The beat 'em up test stage over the secret mode's scene: the countdown keeps clear of its health
+// bar, its combo count and its buttons at every shape.
+TEST_F(PanelButtonsTest, TheCountdownCoversNothingOnTheBeatEmUpTestStage) {
+    const std::string file = std::string(VORTHANE_CONTENT_DIR) + "/scenes/brawl_test_stage.json";
+    std::ifstream in(file);
+    ASSERT_TRUE(in) << "cannot read " << file;
+    std::stringstream text;
+    text << in.rdbuf();
+    for (const Shape& shape : kShapes) {
+        vp::input().setScreenSize(shape.w, shape.h);
+        ASSERT_TRUE(vp::scenes().loadNow(0));  // the persistent services, the countdown among them
+        ASSERT_TRUE(vp::scenes().loadNow(7));
+        nlohmann::json doc;
+        vp::SceneError error;
+        std::vector<vp::SceneObject*> roots;
+        ASSERT_TRUE(vp::parseSceneJson(text.str(), file, doc, error) && vp::buildScene(doc, file, roots, error)) << error.text();
+        for (vp::SceneObject* r : roots) vp::engine().adoptRoot(r, vp::engine().activeScene());
+        vp::engine().activateRoots(roots);
+        vp::engine().frame(1.0 / 60);
+        std::vector<vp::SceneObject*> texts, buttons;
+        for (vp::Text* t : vp::engine().findObjectsOfType<vp::Text>())
+            if (drawn(t) && !t->text.empty()) texts.push_back(t->object());
+        for (vp::Button* b : vp::engine().findObjectsOfType<vp::Button>())
+            if (b->object()->activeInHierarchy()) buttons.push_back(b->object());
+        ASSERT_NE(GlobalTimer::Instance.get(), nullptr);
+        ASSERT_TRUE(GlobalTimer::Instance->TimerImage && GlobalTimer::Instance->TimerImage->object()->activeInHierarchy())
+            << shape.name << ": the countdown shows on the stage";
+        for (const std::string& cover : whatTheCountdownCovers(texts, buttons)) ADD_FAILURE() << shape.name << ": " << cover;
     }
 }
 

@@ -96,5 +96,34 @@ TEST_F(OccluderFadeTest, ASignAcrossTheSightLineFadesWithItsBoard) {
     EXPECT_EQ(fade->fadedCount(), 0);
 }
 
+// The companion walking past the camera stands off the sight lines, yet fills the picture from its
+// side: within the near distance it fades; farther off to the side it does not.
+TEST_F(OccluderFadeTest, ACharacterBrushingPastTheCameraFadesOffTheSightLine) {
+    level();
+    ThirdPersonPlayer* prisoner = player({0, 0, 0});
+    FollowCamera* cam = camera();
+    ASSERT_TRUE(prisoner && cam);
+    run(0.1);
+    OccluderFade* fade = cam->object()->getComponent<OccluderFade>();
+    ASSERT_NE(fade, nullptr);
+    const Vec3 eye = cam->transform().position();
+    const Vec3 right = glm::normalize(glm::cross(Vec3(eye.x, 0, eye.z), Vec3(0, 1, 0)));
+    // Beside the camera, its feet a metre below the eye and a metre to the side.
+    CompanionAI* near = companion(Vec3(eye.x, eye.y - 1.0f, eye.z) + right * 0.9f);
+    CompanionAI* far = companion(Vec3(eye.x, 0, eye.z) * 0.5f - right * 3.0f);
+    ASSERT_TRUE(near && far);
+    near->setEnabled(false);
+    far->setEnabled(false);
+    Physics::syncTransforms();
+    run(0.5);
+    EXPECT_NEAR(alphas(near->object()).second, fade->fadedAlpha, 1e-4) << "the companion beside the camera fades";
+    EXPECT_FLOAT_EQ(alphas(far->object()).first, 1.0f) << "one off to the side stays";
+    EXPECT_FLOAT_EQ(alphas(prisoner->object()).first, 1.0f);
+    // With no near distance, only the sight lines count.
+    fade->nearDistance = 0;
+    run(0.5);
+    EXPECT_FLOAT_EQ(alphas(near->object()).first, 1.0f);
+}
+
 }  // namespace
 }  // namespace vptest

@@ -144,5 +144,59 @@ TEST_F(StorySignsTest, EveryBoardFaceStandsClearOfTheLevelAroundIt) {
     }
 }
 
+// Where the ray from `from` along `dir` first enters the unit box behind `toBox`, in world metres
+// (`dir` a unit vector in the world; 0 when `from` is inside it); none: a very large number.
+float entryDistance(const vp::Mat4& toBox, vp::Vec3 from, vp::Vec3 dir) {
+    const vp::Vec3 o(toBox * glm::vec4(from, 1.0f));
+    const vp::Vec3 d(toBox * glm::vec4(dir, 0.0f));
+    float t0 = -1e9f, t1 = 1e9f;
+    for (int a = 0; a < 3; ++a) {
+        if (std::abs(d[a]) < 1e-7f) {
+            if (std::abs(o[a]) >= 0.5f) return 1e9f;
+            continue;
+        }
+        float ta = (-0.5f - o[a]) / d[a], tb = (0.5f - o[a]) / d[a];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+    }
+    return t0 <= t1 && t1 >= 0.0f ? std::max(t0, 0.0f) : 1e9f;
+}
+
+// A sign hangs where it reads: its board's back rests on a wall, a lintel, a fence or a post (some
+// fixed box of the level lies within a few centimetres behind the middle of its back, low, centre
+// or high: a board over a doorway rests its top on the lintel); never in the air in the middle of
+// a corridor. A sliding door panel holds nothing up.
+TEST_F(StorySignsTest, EveryBoardHangsOnAWallOrAboveADoorway) {
+    constexpr float kReach = 0.15f;  // metres behind the board's back
+    int total = 0;
+    for (int n = 0; n < kLevels; ++n) {
+        vp::SceneObject* root = level(n);
+        ASSERT_NE(root, nullptr) << "level " << n << " does not load";
+        std::vector<vp::MeshRenderer*> boxes;
+        for (vp::MeshRenderer* r : root->getComponentsInChildren<vp::MeshRenderer>(true)) {
+            bool fixed = r->mesh == vp::MeshPrimitive::Box;
+            for (vp::Transform* t = &r->transform(); fixed && t; t = t->parent())
+                fixed = t->object()->name != "Slide" && !t->object()->getComponent<vp::TextMesh>();
+            if (fixed) boxes.push_back(r);
+        }
+        for (const Sign& s : signsOf(root, n)) {
+            ++total;
+            vp::Transform& sign = s.label->transform();
+            const vp::Vec3 facing = glm::normalize(vp::Vec3(sign.localToWorldMatrix()[2]));
+            const vp::Mat4 board = s.board->transform().localToWorldMatrix();
+            float nearest = 1e9f;
+            for (float y : {-0.35f, 0.0f, 0.35f}) {
+                const vp::Vec3 back(board * glm::vec4(0.0f, y, -0.5f, 1.0f));
+                for (vp::MeshRenderer* r : boxes)
+                    nearest = std::min(nearest, entryDistance(r->transform().worldToLocalMatrix(), back, -facing));
+            }
+            EXPECT_LE(nearest, kReach) << s.where << " hangs in the air at (" << sign.position().x << ", "
+                                       << sign.position().y << ", " << sign.position().z << ")";
+        }
+    }
+    EXPECT_GE(total, 30) << "the levels' signs were not found";
+}
+
 }  // namespace
 }  // namespace vorthane

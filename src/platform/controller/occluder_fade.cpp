@@ -57,6 +57,14 @@ void OccluderFade::want(TextMesh* label) {
     labels_.push_back(std::move(f));
 }
 
+void OccluderFade::wantPartsOf(SceneObject* met) {
+    // A collider on an empty holder fades the parts beside it (a prop's body and trim).
+    std::vector<MeshRenderer*> parts = met->getComponentsInChildren<MeshRenderer>();
+    if (parts.empty())
+        if (Transform* up = met->transform().parent()) parts = up->object()->getComponentsInChildren<MeshRenderer>();
+    for (MeshRenderer* r : parts) want(r);
+}
+
 void OccluderFade::restore(Faded& f) {
     MeshRenderer* r = f.renderer.get();
     if (!r) return;
@@ -71,6 +79,13 @@ void OccluderFade::lateUpdate() {
     SceneObject* t = findTarget();
     if (t) {
         const Vec3 eye = transform().position();
+        // A character brushing past the camera fills the picture from the side of the sight lines.
+        if (nearDistance > 0.0f)
+            for (Collider* c : Physics::overlapSphere(eye, nearDistance, nearLayers, false)) {
+                SceneObject* met = c->object();
+                if (met == t || met->transform().isChildOf(&t->transform())) continue;
+                wantPartsOf(met);
+            }
         for (float h : {chestHeight, headHeight}) {
             const Vec3 aim = t->transform().position() + Vec3(0.0f, h, 0.0f);
             const Vec3 to = aim - eye;
@@ -79,11 +94,7 @@ void OccluderFade::lateUpdate() {
             for (const RaycastHit& hit : Physics::raycastAll(eye, to / length, length - kShortOfTarget, layerMask, false)) {
                 SceneObject* met = hit.collider->object();
                 if (met == t || met->transform().isChildOf(&t->transform())) continue;
-                // A collider on an empty holder fades the parts beside it (a prop's body and trim).
-                std::vector<MeshRenderer*> parts = met->getComponentsInChildren<MeshRenderer>();
-                if (parts.empty())
-                    if (Transform* up = met->transform().parent()) parts = up->object()->getComponentsInChildren<MeshRenderer>();
-                for (MeshRenderer* r : parts) want(r);
+                wantPartsOf(met);
             }
             // Labels hang on no collider: each one near the sight line, between its ends.
             const Vec3 dir = to / length;
@@ -137,6 +148,8 @@ VP_REGISTER(OccluderFade) {
         .VP_FIELD(headHeight)
         .VP_FIELD(layerMask)
         .VP_FIELD(labelReach)
+        .VP_FIELD(nearDistance)
+        .VP_FIELD(nearLayers)
         .VP_METHOD(fadedCount);
 }
 

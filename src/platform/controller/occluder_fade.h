@@ -3,7 +3,8 @@
 // clear. It casts rays from the camera to the target's chest and head each frame; the renderers of
 // what they meet turn translucent, and go back to their shared material once fully shown again.
 // World labels (signs, which have no colliders) fade with the parts they carry when they hang
-// within labelReach of those sight lines.
+// within labelReach of those sight lines. Characters that come within nearDistance of the camera
+// (the companion walking past it) fade too, on or off the sight lines.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,10 @@ public:
     int32_t layerMask = kDefaultRaycastLayers;
     // How near a sight line a world label must hang to be in the way (metres: half a sign's width).
     float labelReach = 1.0f;
+    // How near the camera a character fades whether or not it stands on a sight line (metres; 0: never).
+    float nearDistance = 3.0f;
+    // The layers whose colliders fade when they come within nearDistance: the characters'.
+    int32_t nearLayers = layerBit(kLayerPlayer) | layerBit(kLayerEnemy);
 
     // Casts the rays and moves every faded part towards its alpha.
     void lateUpdate() override;
@@ -59,6 +64,8 @@ private:
     SceneObject* findTarget();
     void want(MeshRenderer* renderer);
     void want(TextMesh* label);
+    // Wants the parts of the object a collider belongs to (or of its holder's other children).
+    void wantPartsOf(SceneObject* met);
     static void restore(Faded& f);
     std::vector<Faded> faded_;
     std::vector<FadedLabel> labels_;

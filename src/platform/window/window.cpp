@@ -164,10 +164,19 @@ int runWindow(const WindowOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen || kFullscreenSetting.get()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    int width = std::max(1, options.width), height = std::max(1, options.height);
+    if (options.fullscreen || kFullscreenSetting.get()) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Made at the desktop's size: without a window manager to grow it (a bare X server), a
+        // fullscreen window keeps the size it was made at while SDL reports the desktop's.
+        SDL_DisplayMode desktop;
+        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+            width = desktop.w;
+            height = desktop.h;
+        }
+    }
     DeviceState d;
-    d.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                std::max(1, options.width), std::max(1, options.height), flags);
+    d.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!d.window) {
         TTF_Quit();
         SDL_Quit();
