@@ -34,6 +34,7 @@ void AutoplayBrain::reset() {
     nextPressAt_ = lastPressAt_ = defendUntil_ = lastTime_ = -1000;
     stuckFor_ = 0;
     lastMoved_ = false;
+    sidestepUntil_ = -1000;
 }
 
 AutoplayIntent AutoplayBrain::decide(const AutoplayView& v) {
@@ -41,9 +42,15 @@ AutoplayIntent AutoplayBrain::decide(const AutoplayView& v) {
     AutoplayIntent i = choose(v);
     // Walking into something that does not break (a crate, a pillar): step round it in depth,
     // one side then the other.
-    if (i.move.x != 0 && stuckFor_ >= tuning.sidestepAfter && i.why != "turn") {
-        const int turn = static_cast<int>((stuckFor_ - tuning.sidestepAfter) / tuning.sidestepAfter);
-        i.move.y = turn % 2 == 0 ? 1.0f : -1.0f;
+    // Once it gets moving again the step is kept up for sidestepHold, so it clears the thing
+    // before heading back to its line (else it slides back into the same corner for ever).
+    if (i.move.x != 0 && i.why != "turn") {
+        if (stuckFor_ >= tuning.sidestepAfter) {
+            const int turn = static_cast<int>((stuckFor_ - tuning.sidestepAfter) / tuning.sidestepAfter);
+            sidestepDepth_ = turn % 2 == 0 ? 1.0f : -1.0f;
+            sidestepUntil_ = v.time + tuning.sidestepHold;
+        }
+        if (v.time < sidestepUntil_) i.move.y = sidestepDepth_;
     }
     // How long the stick has been pushed without getting anywhere; kept while it strikes from
     // there, forgotten once the prisoner gets moving.
@@ -178,7 +185,8 @@ VP_REGISTER(AutoplayTuning) {
         .VP_FIELD(hitDepth)
         .VP_FIELD(stuckTime)
         .VP_FIELD(stuckStep)
-        .VP_FIELD(sidestepAfter);
+        .VP_FIELD(sidestepAfter)
+        .VP_FIELD(sidestepHold);
 }
 
 }  // namespace vorthane
