@@ -168,5 +168,22 @@ TEST(AutoplayBrain, HeldOffItsSpotStrikesFromDeeper) {
     EXPECT_EQ(brain.decide(v).why, "approach");
 }
 
+// Held off by a crate between it and the foe, it breaks the crate; one behind it is let be.
+TEST(AutoplayBrain, BreaksACrateInItsWay) {
+    for (float crateAlong : {0.8f, -0.8f}) {
+        AutoplayBrain brain;
+        AutoplayView v = at(0, 0);
+        v.foes = {foe(1.6f, 0.1f)};
+        v.breakables = {vp::Vec2(crateAlong, 0.2f)};
+        AutoplayIntent i;
+        for (float t = 0; t < 0.7f; t += 1.0f / 60) {
+            v.time = t;
+            i = brain.decide(v);
+        }
+        EXPECT_EQ(i.why, crateAlong > 0 ? "attack" : "approach") << crateAlong;
+        EXPECT_EQ(i.move, crateAlong > 0 ? vp::Vec2(0, 0) : vp::Vec2(1, 0)) << crateAlong;
+    }
+}
+
 }  // namespace
 }  // namespace vorthane

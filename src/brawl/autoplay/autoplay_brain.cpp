@@ -110,6 +110,13 @@ AutoplayIntent AutoplayBrain::choose(const AutoplayView& v) {
         }
     if (foe) {
         if (weaponNear && weaponCost < foeCost) return walkTo(v, *weapon, "weapon");
+        // Held off by a prop that breaks (a crate between it and the foe): break it out of the way.
+        if (stuckFor_ >= tuning.stuckTime) {
+            const float ahead = sign(foe->at.x - v.at.x);
+            for (const vp::Vec2& b : v.breakables)
+                if (sign(b.x - v.at.x) == ahead && std::abs(b.x - v.at.x) <= tuning.reachAlong && std::abs(b.y - v.at.y) <= tuning.hitDepth)
+                    return strike(v, b, "breakable");
+        }
         return strike(v, foe->at, "approach");
     }
     if (weaponNear) return walkTo(v, *weapon, "weapon");

@@ -10,7 +10,8 @@
 //   4. a foe stands: a weapon lying nearer than the foe and within weaponDetour is fetched first;
 //      else walk to the foe's side (strikeAlong from it, at its depth), turn to it, and strike in
 //      combos (Punch, Punch, Punch, Kick); held off that spot (a rail, a crowd) for stuckTime, it
-//      strikes from as deep as a blow reaches (hitDepth);
+//      strikes from as deep as a blow reaches (hitDepth), and a breakable prop in its way towards
+//      the foe is struck first;
 //   5. no foe: a weapon within weaponDetour is fetched, else a breakable prop ahead within
 //      breakableReach is struck as a foe would be;
 //   6. otherwise walk on, to the right.
