@@ -398,6 +398,10 @@ def stage(k, s):
              box("BackWall", [mid, wallh / 2, -4.2], [length + 12, wallh, 0.3], s["wall"], True, "Environment"),
              {"name": "FrontRail", "layer": "Environment", "transform": {"position": [mid, 0.5, 3.2], "scale": [length + 12, 1, 0.3]},
               "components": [{"type": "BoxCollider"}]},
+             # The lane's back edge runs along the decor's front: no pocket behind a shelf or a
+             # drum for a body to wedge into.
+             {"name": "BackRail", "layer": "Environment", "transform": {"position": [mid, 1.75, -3.55], "scale": [length + 12, 3.5, 1.0]},
+              "components": [{"type": "BoxCollider"}]},
              {"name": "LeftEnd", "layer": "Environment", "transform": {"position": [6, 1.75, 0], "scale": [0.5, 3.5, 8]},
               "components": [{"type": "BoxCollider"}]},
              {"name": "RightEnd", "layer": "Environment", "transform": {"position": [-length + 1, 1.75, 0], "scale": [0.5, 3.5, 8]},

@@ -150,7 +150,11 @@ AutoplayIntent AutoplayBrain::strike(const AutoplayView& v, vp::Vec2 target, con
     // Stand on the side the prisoner is on (in front of it when level), at the target's depth.
     float side = sign(v.at.x - target.x);
     if (side == 0) side = v.facing != 0 ? static_cast<float>(-v.facing) : -1.0f;
-    return walkTo(v, vp::Vec2(target.x + side * tuning.strikeAlong, target.y), approachWhy);
+    // Held off, it stands off the target's depth on its own side as far as a blow still reaches
+    // (the target's flank may be taken by a shelf or a wall).
+    const float off = stuckFor_ >= tuning.stuckTime ? 0.8f * tuning.hitDepth : 0.0f;
+    const float spotDepth = target.y + std::clamp(v.at.y - target.y, -off, off);
+    return walkTo(v, vp::Vec2(target.x + side * tuning.strikeAlong, spotDepth), approachWhy);
 }
 
 AutoplayIntent AutoplayBrain::walkTo(const AutoplayView& v, vp::Vec2 spot, const char* why) const {
