@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "brawl/autoplay/brawl_autoplay_nc.h"
 #include "brawl/enemy/enemy_ai_nc.h"
@@ -156,8 +158,62 @@ void secretStageFrames(benchmark::State& state) {
     vp::engine().reset();
 }
 
+// The autoplay player clearing all eight secret-mode stages in turn, each from its start to its
+// completion panel (or the prisoner's death, or four minutes of game time). Counters: the game
+// seconds played per real second over the eight (the goal: at least 200x), the stages cleared,
+// and per stage its clear time ("sK_s") and the health kept ("sK_hp").
+void autoplayClearsSecretStages(benchmark::State& state) {
+    double gameSeconds = 0, realSeconds = 0;
+    int cleared = 0, runs = 0;
+    std::vector<double> clearTime(8, 0), kept(8, 0);
+    for (auto _ : state) {
+        for (int k = 0; k < 8; ++k) {
+            state.PauseTiming();
+            vp::input().reset();
+            const bool started = bench::startSecretStage(k, 7);
+            vp::engine().removeSystem("bench.input");
+            vp::engine().addSystem(vp::Phase::Input, "bench.input",
+                                   [] { vp::input().beginFrame(static_cast<float>(vp::engine().time().unscaledDeltaTime)); });
+            vp::SceneObject* panel = vp::engine().findByPath("BeatEmUpAll/NewUI/Menus/StageCompletePanel");
+            auto* combat = vp::engine().findObjectOfType<vorthane::PlayerCombatNC>();
+            auto* prisoner = combat ? combat->object()->getComponent<vorthane::NCHealthSystem>() : nullptr;
+            if (!started || !panel || !prisoner) {
+                state.SkipWithError("the secret mode's stage did not load");
+                return;
+            }
+            vp::engine().createObject("Autoplay")->addComponent<vorthane::BrawlAutoplayNC>();
+            const double start = vp::engine().time().time;
+            state.ResumeTiming();
+            const auto wallStart = std::chrono::steady_clock::now();
+            int frames = 0;
+            while (!panel->activeInHierarchy() && prisoner->CurrentHp > 0 && frames < 240 * 60) {
+                vp::engine().frame(kFrame);
+                ++frames;
+            }
+            realSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+            const double played = vp::engine().time().time - start;
+            gameSeconds += played;
+            if (panel->activeInHierarchy()) {
+                ++cleared;
+                clearTime[static_cast<size_t>(k)] += played;
+                kept[static_cast<size_t>(k)] += prisoner->CurrentHp;
+            }
+        }
+        ++runs;
+    }
+    state.counters["x_realtime"] = realSeconds > 0 ? gameSeconds / realSeconds : 0;
+    state.counters["cleared"] = runs ? static_cast<double>(cleared) / runs : 0;
+    for (int k = 0; k < 8; ++k) {
+        state.counters["s" + std::to_string(k) + "_s"] = runs ? clearTime[static_cast<size_t>(k)] / runs : 0;
+        state.counters["s" + std::to_string(k) + "_hp"] = runs ? kept[static_cast<size_t>(k)] / runs : 0;
+    }
+    vp::engine().removeSystem("bench.input");
+    vp::engine().reset();
+}
+
 }  // namespace
 
+BENCHMARK(autoplayClearsSecretStages)->Name("BM_AutoplayClearsSecretStages")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(secretStageFrames)->Name("BM_SecretStageBusiestAreaFrame")->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
 BENCHMARK(fightFrames)->Name("BM_BrawlFightFrame")->Arg(8)->Arg(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(autoplayClears)->Name("BM_AutoplayClearsStage")->Arg(3)->Arg(8)->Unit(benchmark::kMillisecond);

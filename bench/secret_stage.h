@@ -22,6 +22,35 @@
 
 namespace bench {
 
+// The pack's root "BeatEmUpAll" built as the game builds it with stage `stage` chosen through the
+// store and its first five frames run; false when it did not load.
+inline bool startSecretStage(int stage, unsigned seed) {
+    vp::engine().reset();
+    vp::resources().clear();
+    vp::timeEffects().reset();
+    vp::engine().setTimeScale(1);
+    vorthane::EnemyManagerNC::reset();
+    vp::random::seed(seed);
+    vp::Physics::resetSettings();
+    vp::installPhysics();
+    vp::installAnimation();
+    vp::resources().setContentDir(VORTHANE_CONTENT_DIR);
+    vp::prefs().setInt("PosNum", stage);
+    vp::prefs().setInt("PosNum1", stage + 1);
+    std::string text;
+    const std::string file = std::string(VORTHANE_CONTENT_DIR) + "/packs/assets/templates/BeatEmUpAll.json";
+    if (!vp::readTextFile(file, text)) return false;
+    nlohmann::json doc;
+    vp::SceneError error;
+    if (!vp::parseSceneJson(text, "BeatEmUpAll.json", doc, error)) return false;
+    vp::SceneObject* root = vp::buildObjectTree(doc, "BeatEmUpAll.json", error);
+    if (!root) return false;
+    vp::engine().instantiate(*root);
+    vp::engine().discardDetached(root);
+    for (int i = 0; i < 5; ++i) vp::engine().frame(1.0 / 60.0);
+    return true;
+}
+
 // The area of `stage` with the most enemies, or -1 when the stage did not load.
 inline int playSecretStage(int stage) {
     vp::engine().reset();

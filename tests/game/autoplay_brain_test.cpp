@@ -118,7 +118,7 @@ TEST(AutoplayBrain, GuardsThenCounters) {
 }
 
 // Walking on into something that does not move: after a second it steps round, one side and then
-// the other; moving again, it walks straight on.
+// the other; moving again, it keeps that step a while and then walks straight on.
 TEST(AutoplayBrain, StepsRoundWhatStopsItsWalk) {
     AutoplayBrain brain;
     AutoplayView v = at(0, 0);
@@ -137,7 +137,10 @@ TEST(AutoplayBrain, StepsRoundWhatStopsItsWalk) {
     brain.decide(v);
     v.at.x = 0.6f;
     v.time = 3.32f;
-    EXPECT_EQ(brain.decide(v).move, vp::Vec2(1, 0));
+    EXPECT_EQ(brain.decide(v).move, vp::Vec2(1, depths.back())) << "moving again, it keeps its step round a while";
+    v.at.x = 0.7f;
+    v.time = 3.32f + brain.tuning.sidestepHold;
+    EXPECT_EQ(brain.decide(v).move, vp::Vec2(1, 0)) << "then walks straight on";
 }
 
 // Held off its spot (a rail between them), it strikes from as deep as a blow reaches.
@@ -163,6 +166,23 @@ TEST(AutoplayBrain, HeldOffItsSpotStrikesFromDeeper) {
     v.at.y = 0.1f;
     v.time = 0.8f;
     EXPECT_EQ(brain.decide(v).why, "approach");
+}
+
+// Held off by a crate between it and the foe, it breaks the crate; one behind it is let be.
+TEST(AutoplayBrain, BreaksACrateInItsWay) {
+    for (float crateAlong : {0.8f, -0.8f}) {
+        AutoplayBrain brain;
+        AutoplayView v = at(0, 0);
+        v.foes = {foe(1.6f, 0.1f)};
+        v.breakables = {vp::Vec2(crateAlong, 0.2f)};
+        AutoplayIntent i;
+        for (float t = 0; t < 0.7f; t += 1.0f / 60) {
+            v.time = t;
+            i = brain.decide(v);
+        }
+        EXPECT_EQ(i.why, crateAlong > 0 ? "attack" : "approach") << crateAlong;
+        EXPECT_EQ(i.move, crateAlong > 0 ? vp::Vec2(0, 0) : vp::Vec2(1, 0)) << crateAlong;
+    }
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ void AutoplayBrain::reset() {
     nextPressAt_ = lastPressAt_ = defendUntil_ = lastTime_ = -1000;
     stuckFor_ = 0;
     lastMoved_ = false;
+    sidestepUntil_ = -1000;
 }
 
 AutoplayIntent AutoplayBrain::decide(const AutoplayView& v) {
@@ -41,9 +42,15 @@ AutoplayIntent AutoplayBrain::decide(const AutoplayView& v) {
     AutoplayIntent i = choose(v);
     // Walking into something that does not break (a crate, a pillar): step round it in depth,
     // one side then the other.
-    if (i.move.x != 0 && stuckFor_ >= tuning.sidestepAfter && i.why != "turn") {
-        const int turn = static_cast<int>((stuckFor_ - tuning.sidestepAfter) / tuning.sidestepAfter);
-        i.move.y = turn % 2 == 0 ? 1.0f : -1.0f;
+    // Once it gets moving again the step is kept up for sidestepHold, so it clears the thing
+    // before heading back to its line (else it slides back into the same corner for ever).
+    if (i.move.x != 0 && i.why != "turn") {
+        if (stuckFor_ >= tuning.sidestepAfter) {
+            const int turn = static_cast<int>((stuckFor_ - tuning.sidestepAfter) / tuning.sidestepAfter);
+            sidestepDepth_ = turn % 2 == 0 ? 1.0f : -1.0f;
+            sidestepUntil_ = v.time + tuning.sidestepHold;
+        }
+        if (v.time < sidestepUntil_) i.move.y = sidestepDepth_;
     }
     // How long the stick has been pushed without getting anywhere; kept while it strikes from
     // there, forgotten once the prisoner gets moving.
@@ -103,6 +110,13 @@ AutoplayIntent AutoplayBrain::choose(const AutoplayView& v) {
         }
     if (foe) {
         if (weaponNear && weaponCost < foeCost) return walkTo(v, *weapon, "weapon");
+        // Held off by a prop that breaks (a crate between it and the foe): break it out of the way.
+        if (stuckFor_ >= tuning.stuckTime) {
+            const float ahead = sign(foe->at.x - v.at.x);
+            for (const vp::Vec2& b : v.breakables)
+                if (sign(b.x - v.at.x) == ahead && std::abs(b.x - v.at.x) <= tuning.reachAlong && std::abs(b.y - v.at.y) <= tuning.hitDepth)
+                    return strike(v, b, "breakable");
+        }
         return strike(v, foe->at, "approach");
     }
     if (weaponNear) return walkTo(v, *weapon, "weapon");
@@ -136,7 +150,11 @@ AutoplayIntent AutoplayBrain::strike(const AutoplayView& v, vp::Vec2 target, con
     // Stand on the side the prisoner is on (in front of it when level), at the target's depth.
     float side = sign(v.at.x - target.x);
     if (side == 0) side = v.facing != 0 ? static_cast<float>(-v.facing) : -1.0f;
-    return walkTo(v, vp::Vec2(target.x + side * tuning.strikeAlong, target.y), approachWhy);
+    // Held off, it stands off the target's depth on its own side as far as a blow still reaches
+    // (the target's flank may be taken by a shelf or a wall).
+    const float off = stuckFor_ >= tuning.stuckTime ? 0.8f * tuning.hitDepth : 0.0f;
+    const float spotDepth = target.y + std::clamp(v.at.y - target.y, -off, off);
+    return walkTo(v, vp::Vec2(target.x + side * tuning.strikeAlong, spotDepth), approachWhy);
 }
 
 AutoplayIntent AutoplayBrain::walkTo(const AutoplayView& v, vp::Vec2 spot, const char* why) const {
@@ -178,7 +196,8 @@ VP_REGISTER(AutoplayTuning) {
         .VP_FIELD(hitDepth)
         .VP_FIELD(stuckTime)
         .VP_FIELD(stuckStep)
-        .VP_FIELD(sidestepAfter);
+        .VP_FIELD(sidestepAfter)
+        .VP_FIELD(sidestepHold);
 }
 
 }  // namespace vorthane

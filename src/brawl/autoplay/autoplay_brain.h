@@ -10,12 +10,13 @@
 //   4. a foe stands: a weapon lying nearer than the foe and within weaponDetour is fetched first;
 //      else walk to the foe's side (strikeAlong from it, at its depth), turn to it, and strike in
 //      combos (Punch, Punch, Punch, Kick); held off that spot (a rail, a crowd) for stuckTime, it
-//      strikes from as deep as a blow reaches (hitDepth);
+//      strikes from as deep as a blow reaches (hitDepth), and a breakable prop in its way towards
+//      the foe is struck first;
 //   5. no foe: a weapon within weaponDetour is fetched, else a breakable prop ahead within
 //      breakableReach is struck as a foe would be;
 //   6. otherwise walk on, to the right.
 // Walking along the strip without getting anywhere for sidestepAfter, it steps round in depth,
-// one side and then the other.
+// one side and then the other, and keeps that step up for sidestepHold once it moves again.
 #pragma once
 
 #include <string>
@@ -79,6 +80,7 @@ struct AutoplayTuning {
     float stuckTime = 0.5f;        // pushing this long without moving counts as held off
     float stuckStep = 0.005f;      // less than this per sixtieth of a second is not moving
     float sidestepAfter = 1.0f;    // walking this long without moving, it steps round in depth
+    float sidestepHold = 0.6f;     // ... and keeps stepping that way this long once moving again
 };
 
 class AutoplayBrain {
@@ -104,6 +106,8 @@ private:
     vp::Vec2 lastAt_{0, 0};
     bool lastMoved_ = false;
     float stuckFor_ = 0;
+    float sidestepDepth_ = 0;
+    float sidestepUntil_ = -1000;
 };
 
 }  // namespace vorthane
