@@ -11,7 +11,7 @@
 #include "platform/render/live_texture.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/raw_image.h"
-#include "platform/video/video_stream.h"
+#include "platform/video/video_back_end.h"
 
 namespace vp {
 namespace {
@@ -90,7 +90,9 @@ void VideoPlayer::prepare() {
     } else if (!resolveUrl(url, resources().contentDir(), path, pendingError_)) {
         return;
     }
-    stream_ = std::make_unique<VideoStream>(path);
+    const VideoBackEnd* backEnd = videoBackEnd(pendingError_);
+    if (!backEnd) return;  // no video module here: the error ends the video on the next update
+    stream_ = backEnd->openVideo(path, true);
 }
 
 void VideoPlayer::play() {
@@ -213,9 +215,9 @@ void VideoPlayer::update() {
     }
     if (!stream_) return;
     if (!prepared_) {
-        VideoStream::State state = gLockstep ? stream_->waitOpened(5) : stream_->state();
-        if (state == VideoStream::State::Opening) return;
-        if (state == VideoStream::State::Failed) {
+        VideoFeed::State state = gLockstep ? stream_->waitOpened(5) : stream_->state();
+        if (state == VideoFeed::State::Opening) return;
+        if (state == VideoFeed::State::Failed) {
             fail(stream_->error());
             return;
         }

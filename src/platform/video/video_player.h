@@ -23,7 +23,7 @@ namespace vp {
 class AudioSource;
 class MeshRenderer;
 class RawImage;
-class VideoStream;
+class VideoFeed;
 
 // Where the video comes from.
 enum class VideoSource : uint8_t { VideoClip, Url };
@@ -114,7 +114,7 @@ private:
     std::string sourceName() const;
 
     std::string key_;  // fixed at creation: the handle is gone by the time it is destroyed
-    std::unique_ptr<VideoStream> stream_;
+    std::unique_ptr<VideoFeed> stream_;
     std::unique_ptr<AudioClip> sound_;
     ImagePixels picture_;
     VideoInfo info_;

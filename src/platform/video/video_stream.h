@@ -15,40 +15,39 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/render/image_pixels.h"
 #include "platform/video/video_decoder.h"
+#include "platform/video/video_feed.h"
 
 namespace vp {
 
-class VideoStream {
+class VideoStream : public VideoFeed {
 public:
-    enum class State { Opening, Ready, Failed };
-
     // Starts decoding the local file at `path`; `pixels` false decodes without converting the
     // pictures (counting them is all a caller without a screen may need).
     explicit VideoStream(std::string path, bool pixels = true);
     // Stops the thread (it finishes the picture it is on) and waits for it.
-    ~VideoStream();
+    ~VideoStream() override;
     VideoStream(const VideoStream&) = delete;
     VideoStream& operator=(const VideoStream&) = delete;
 
     // Opening until the file is read and its sound decoded, then Ready, or Failed for good.
-    State state() const;
+    State state() const override;
     // Why it failed ("<path>: <reason>"), or a damaged picture met on the way; empty when neither.
-    std::string error() const;
+    std::string error() const override;
     // The file's description (once Ready).
-    VideoInfo info() const;
+    VideoInfo info() const override;
     // Takes the decoded sound (once Ready; empty clip when the file has none, nullptr the second time).
-    std::unique_ptr<AudioClip> takeSound();
+    std::unique_ptr<AudioClip> takeSound() override;
     // Waits (at most `maxSeconds` of real time) until it is no longer Opening; the state then.
-    State waitOpened(double maxSeconds);
+    State waitOpened(double maxSeconds) override;
     // Moves to the newest picture due at `seconds` into the video, putting its pixels in `out`
     // (its old buffer goes back to the thread) and its index in `index`. False when no newer
     // picture is due, or none is decoded yet and `wait` is false; with `wait`, waits (at most
     // `maxSeconds` of real time) until every picture due is decoded.
-    bool pictureAt(double seconds, ImagePixels& out, int64_t& index, bool wait = false, double maxSeconds = 2);
+    bool pictureAt(double seconds, ImagePixels& out, int64_t& index, bool wait = false, double maxSeconds = 2) override;
     // Whether every picture has been decoded and handed out.
-    bool drained() const;
+    bool drained() const override;
     // Pictures decoded so far (all of them once drained: the true count).
-    int64_t decoded() const;
+    int64_t decoded() const override;
 
 private:
     struct Picture {
