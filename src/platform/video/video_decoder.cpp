@@ -81,7 +81,9 @@ AVCodecContext* openCodec(const std::string& path, AVStream* stream, std::string
         error = path + ": cannot set up its decoder";
         return nullptr;
     }
-    c->thread_count = 2;
+    // One thread: each video already decodes on a thread of its own, and Theora's frame threads
+    // gave wrong pictures now and then under load (a 960x540 picture takes about 1 ms alone).
+    c->thread_count = 1;
     int r = avcodec_open2(c, codec, nullptr);
     if (r < 0) {
         avcodec_free_context(&c);
