@@ -9,7 +9,8 @@
 //    "warmup": 30, "seed": 7, "prelude": {"scene": 0, "frames": 90}, "sound": "boss_loop", "volume": 0.8, "fadeIn": 0.6, "fadeOut": 0.8,
 //    "hide": ["OpeningCutScene"], "hideInterface": true,
 //    "follow": ["ArcadeModeRoot/Battle/Fighter1", "ArcadeModeRoot/Battle/Fighter2"],
-//    "set": [{"object": "ArcadeModeRoot/Battle", "type": "BattleRunner", "field": "cpuLevel1", "value": 9}], "prefs": {"SelectedLevel": 2},
+//    "set": [{"object": "ArcadeModeRoot/Battle", "type": "BattleRunner", "field": "cpuLevel1", "value": 9},
+//            {"object": "ArcadeModeRoot/Battle", "active": true}], "setAfterStart": true, "prefs": {"SelectedLevel": 2},
 //    "camera": [{"t": 0, "position": [x, y, z], "lookAt": [x, y, z]}, ...],
 //    "titles": [{"text": "VORTHANE PRISON", "from": 1, "to": 5, "size": 120, "y": 0}]}
 #include <nlohmann/json.hpp>
@@ -81,7 +82,8 @@ struct Shot {
     double fadeIn = 0.5, fadeOut = 0.5;
     std::vector<std::string> hide;
     std::vector<std::string> follow;  // the camera keys are relative to these objects' middle
-    json set = json::array();  // fields set on the scene's components before its first frame
+    json set = json::array();  // fields set (or objects switched on / off) before the recording
+    bool setAfterStart = false;  // the scene's first frame (its start hooks) runs before `set`
     bool hideInterface = true;
     json prefs = json::object();
     std::vector<Key> camera;
@@ -123,6 +125,7 @@ bool readShot(const std::string& path, Shot& s, std::string& error) {
         s.hide = j.value("hide", std::vector<std::string>{});
         s.hideInterface = j.value("hideInterface", true);
         s.set = j.value("set", json::array());
+        s.setAfterStart = j.value("setAfterStart", false);
         s.follow = j.value("follow", std::vector<std::string>{});
         s.prefs = j.value("prefs", json::object());
         for (const json& k : j.at("camera")) s.camera.push_back({k.at("t").get<double>(), vec(k.at("position")), vec(k.at("lookAt"))});
@@ -165,9 +168,18 @@ bool setField(const json& entry, std::string& error) {
     const std::string path = entry.value("object", ""), typeName = entry.value("type", ""),
                       fieldName = entry.value("field", "");
     vp::SceneObject* o = vp::engine().find(path);
+    if (!o) o = vp::engine().findByPath(path);  // one the scene keeps off until it is needed
     if (!o) {
         error = "no object " + path;
         return false;
+    }
+    if (entry.contains("active")) {
+        if (!entry["active"].is_boolean()) {
+            error = path + ": active is not true or false";
+            return false;
+        }
+        o->setActive(entry["active"].get<bool>());
+        return true;
     }
     for (vp::Component* c : o->getComponents<vp::Component>()) {
         const vp::TypeInfo* type = c->typeInfo();
@@ -234,6 +246,9 @@ int main(int argc, char** argv) {
     if (!vp::scenes().loadNow(shot.scene)) return fail("cannot load scene " + std::to_string(shot.scene) + ": " +
                                                         vp::scenes().lastError());
 
+    // A scene whose manager sets its objects up when it starts (the arcade hides its arenas) gets
+    // its first frame before the shot's own settings.
+    if (shot.setAfterStart) vp::engine().frame(dt);
     for (const json& entry : shot.set) {
         std::string why;
         if (!setField(entry, why)) return fail(std::string(argv[1]) + " /set: " + why);

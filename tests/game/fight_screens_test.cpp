@@ -3,6 +3,11 @@
 // and the cash offer's refresh of the fight screens.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,10 +26,12 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
+#include "platform/fighting/battle_runner.h"
 #include "platform/fighting/fight_manager.h"
 #include "platform/fighting/menu_navigation.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
+#include "platform/reflect/registry.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/sdk/ad_network.h"
@@ -33,6 +40,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "services/ads_manager_wrapper.h"
+#include "services/bundles_retriever.h"
+#include "shell/constant_values.h"
 #include "shell/progress_keys.h"
 
 namespace vorthane {
@@ -388,6 +397,59 @@ TEST(VideoScreens, PlaceholdersAreReplacedInTheirOrder) {
     EXPECT_EQ(video_screens::expandPath("file://%StreamingAssets%/video.ogv", f), "file:///game/videos/video.ogv");
     EXPECT_EQ(video_screens::expandPath("%Data%/a|%Persistent%/b|%Temp%|%Data%", f), "/game/a|/data/b|/tmp|/game");
     EXPECT_EQ(video_screens::expandPath("clip.ogv", f), "clip.ogv");
+}
+
+// The story video's shot file plays scene 8 as it ships: every object it names is there, every
+// field it sets is a field of the type it names, and once its settings are applied after the
+// scene's start (as the video maker does) the two CPUs fight in a standing arena.
+TEST_F(FightScreensTest, TheStoryVideosShotFitsTheArcadeScene) {
+    // The arenas come with the content pack, delivered as at start-up.
+    const auto dir = std::filesystem::path(::testing::TempDir()) / ("fight_shot_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    vp::sdk::setDataDir(dir.string());
+    ConstantValues::AssetBundleLoaded = false;
+    BundlesRetriever::DownloadStarted = false;
+    vp::engine().createObject("BundlesRetriever")->addComponent<BundlesRetriever>();
+    for (int i = 0; i < 120 && !ConstantValues::AssetBundleLoaded; ++i) frames(1);
+    ASSERT_TRUE(ConstantValues::AssetBundleLoaded);
+    openArcade();
+    std::ifstream file(std::string(VORTHANE_CONTENT_DIR) + "/videos/story.shot.json");
+    ASSERT_TRUE(file);
+    const nlohmann::json shot = nlohmann::json::parse(file);
+    ASSERT_EQ(shot.value("scene", -1), 8);
+    ASSERT_TRUE(shot.value("setAfterStart", false));
+    for (const nlohmann::json& entry : shot.at("set")) {
+        const std::string path = entry.at("object").get<std::string>();
+        vp::SceneObject* o = vp::engine().findByPath(path);
+        ASSERT_NE(o, nullptr) << path;
+        if (entry.contains("active")) {
+            o->setActive(entry["active"].get<bool>());
+            continue;
+        }
+        const std::string typeName = entry.at("type").get<std::string>(), fieldName = entry.at("field").get<std::string>();
+        vp::Component* target = nullptr;
+        for (vp::Component* c : o->getComponents<vp::Component>())
+            if (c->typeInfo() && c->typeInfo()->name == typeName) target = c;
+        ASSERT_NE(target, nullptr) << typeName << " on " << path;
+        const vp::FieldInfo* field = target->typeInfo()->field(fieldName);
+        ASSERT_NE(field, nullptr) << typeName << "." << fieldName;
+        const nlohmann::json& v = entry.at("value");
+        const vp::Value value = v.is_boolean() ? vp::Value(v.get<bool>()) : vp::Value(v.get<int64_t>());
+        std::string error;
+        ASSERT_TRUE(field->type->set(field->in(target), value, error)) << error;
+    }
+    frames(3);
+    for (const nlohmann::json& name : shot.at("follow"))
+        EXPECT_NE(vp::engine().find(name.get<std::string>()), nullptr) << name << " is not standing";
+    auto* runner = at("Battle")->getComponent<vp::fighting::BattleRunner>();
+    ASSERT_NE(runner, nullptr);
+    EXPECT_EQ(runner->RoundNumber(), 1);  // a battle under way
+    EXPECT_EQ(runner->cpuLevel1, 8);
+    int arenas = 0;
+    for (int i = 0; i < 10; ++i) arenas += at("ModeStage/Korvex/Stages/Stage" + std::to_string(i))->activeInHierarchy();
+    EXPECT_EQ(arenas, 1);
+    ConstantValues::AssetBundleLoaded = false;
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(FightScreensTest, AStoryVideoThatMayNotBeSkippedEndsOnlyAtItsLastPicture) {

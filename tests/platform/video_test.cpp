@@ -2,6 +2,9 @@
 // into a canvas image, sound into an audio source, the end event) and its failures.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -234,6 +237,21 @@ TEST_F(VideoTest, TheStreamDecodesOnItsThreadAndSkipsPicturesItIsLateFor) {
     vp::VideoStream bad(file("missing.ogv"));
     EXPECT_EQ(bad.waitOpened(5), vp::VideoStream::State::Failed);
     EXPECT_NE(bad.error().find("no such file"), std::string::npos);
+}
+
+// In the window a slow frame leaves the player far behind the clock: the thread must not stop
+// three pictures ahead of the last one taken but decode on to the time asked for, dropping what is
+// overtaken, so the next frame shows the picture due and not one three pictures further on.
+TEST_F(VideoTest, AfterASlowFrameTheStreamCatchesUpWithTheClock) {
+    vp::VideoStream s(file("clip.ogv"));
+    ASSERT_EQ(s.waitOpened(5), vp::VideoStream::State::Ready) << s.error();
+    vp::ImagePixels p;
+    int64_t index = -1;
+    const double late = (kFrames - 2 + 0.5) / kFps;
+    s.pictureAt(late, p, index);  // what is decoded so far, without waiting
+    for (int i = 0; i < 200 && s.decoded() < kFrames - 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(s.pictureAt(late, p, index));
+    EXPECT_EQ(index, kFrames - 2);
 }
 
 // A player on a canvas image with an audio source, playing `path` from its URL.

@@ -294,7 +294,7 @@ void Animator::advance(double dt) {
     } else {
         BoundClip::findOrBind(bound_, clip, root).sample(static_cast<float>(t));
     }
-    if (step > 0) BoundClip::fireEvents(clip, root, from, time_, fromStart, loop);
+    if (step > 0 && fireEvents) BoundClip::fireEvents(clip, root, from, time_, fromStart, loop);
 }
 
 namespace {
@@ -370,6 +370,7 @@ void Animator::liveChanged(bool nowLive) {
 VP_REGISTER(Animator) {
     type.base<Component>()
         .VP_FIELD(controller).VP_FIELD(speed).VP_FIELD(unscaledTime).VP_FIELD(keepStateOnDisable).VP_FIELD(applyRootMotion)
+        .VP_FIELD(fireEvents)
         .VP_METHOD(setBool).VP_METHOD(setTrigger).VP_METHOD(resetTrigger).VP_METHOD(setInteger).VP_METHOD(setFloat)
         .VP_METHOD(getBool).VP_METHOD(getInteger).VP_METHOD(getFloat).VP_METHOD(hasParameter)
         .VP_METHOD(play).VP_METHOD(currentStateName).VP_METHOD(isInState).VP_METHOD(normalizedTime)

@@ -28,6 +28,7 @@ public:
     bool unscaledTime = false;        // advance in real time (menus that run while paused)
     bool keepStateOnDisable = false;  // otherwise a re-enabled animator starts over
     bool applyRootMotion = false;     // root position / rotation curves move the object by their change
+    bool fireEvents = true;           // send the clips' events (off for a rig whose rules act without them)
 
     // --- Parameters (an unknown name or a parameter of another type logs an error) ---
     void setBool(std::string_view name, bool value);

@@ -142,7 +142,13 @@ void BattleRunner::begin(const std::string& name1, const std::string& name2, int
 void BattleRunner::dress() {
     // Each fighter wears its look: the outfit's colour and its headwear.
     SceneObject* objects[2] = {fighterObject1.get(), fighterObject2.get()};
-    for (int side = 0; side < 2; ++side) dressFighter(objects[side], battle_->fighter(side));
+    for (int side = 0; side < 2; ++side) {
+        dressFighter(objects[side], battle_->fighter(side));
+        // The battle's hits come from its frame data; the humanoid clips' hit and energy events
+        // are the beat 'em up's and have no receiver on a fighter.
+        if (SceneObject* o = objects[side])
+            for (Animator* animator : o->getComponentsInChildren<Animator>(true)) animator->fireEvents = false;
+    }
 }
 
 void BattleRunner::stepOnce() {

@@ -47,7 +47,9 @@ void VideoStream::run() {
         Picture p;
         {
             std::unique_lock lock(mutex_);
-            room_.wait(lock, [&] { return stop_ || queue_.size() < kAhead; });
+            // A full queue waits for the player, unless the player is already past its front
+            // picture (a slow frame): then the thread goes on, and what is overtaken is dropped.
+            room_.wait(lock, [&] { return stop_ || queue_.size() < kAhead || overtaken(); });
             if (stop_) return;
             if (!spare_.empty()) {
                 p.pixels = std::move(spare_.back());
@@ -60,6 +62,12 @@ void VideoStream::run() {
             if (got) {
                 ++decoded_;
                 queue_.push_back(std::move(p));
+                // The player takes the newest picture due; one with a newer one due behind it is
+                // never shown.
+                while (overtaken()) {
+                    if (!queue_.front().pixels.rgba.empty()) spare_.push_back(std::move(queue_.front().pixels));
+                    queue_.pop_front();
+                }
             } else {
                 // A damaged file ends where the damage starts; what came before it still plays.
                 if (!decoder.error().empty()) error_ = path_ + ": " + decoder.error();
@@ -70,6 +78,8 @@ void VideoStream::run() {
         if (!got) return;
     }
 }
+
+bool VideoStream::overtaken() const { return queue_.size() > 1 && queue_[1].seconds <= wanted_; }
 
 VideoStream::State VideoStream::state() const {
     std::lock_guard lock(mutex_);
@@ -101,6 +111,10 @@ bool VideoStream::pictureAt(double seconds, ImagePixels& out, int64_t& index, bo
     bool taken = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
     std::unique_lock lock(mutex_);
+    if (seconds > wanted_) {
+        wanted_ = seconds;
+        room_.notify_one();
+    }
     for (;;) {
         bool tookNow = false;
         while (!queue_.empty() && queue_.front().seconds <= seconds) {

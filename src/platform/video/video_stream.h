@@ -56,6 +56,8 @@ private:
         ImagePixels pixels;
     };
     void run();
+    // Whether the queue's front picture is overtaken by a later one already due (mutex held).
+    bool overtaken() const;
 
     const std::string path_;
     const bool pixels_;
@@ -71,6 +73,7 @@ private:
     bool ended_ = false;              // the thread has decoded its last picture
     bool stop_ = false;
     int64_t decoded_ = 0;
+    double wanted_ = -1;              // the latest time the player asked for
     std::thread thread_;
 };
 
