@@ -285,6 +285,9 @@ TEST_F(VideoTest, ThePlayerShowsEachPictureOnTimePlaysTheSoundAndRaisesTheEndOnc
     rig.player->errorReceived.add([&](vp::VideoPlayer*, const std::string& e) { events.push_back("error " + e); });
     rig.player->object()->setActive(true);
     EXPECT_FALSE(rig.player->isPrepared());
+    // Before the first picture the screen is the video's (black), not the image's plain colour.
+    EXPECT_EQ(rig.image->texture, rig.player->textureKey());
+    EXPECT_FALSE(vp::liveTextures().find(rig.player->textureKey()));
     frames(1, 1.0 / kFps);
     ASSERT_TRUE(rig.player->isPrepared()) << rig.player->error();
     EXPECT_EQ(rig.player->frameCount(), kFrames);

@@ -93,6 +93,10 @@ void VideoPlayer::prepare() {
     const VideoBackEnd* backEnd = videoBackEnd(pendingError_);
     if (!backEnd) return;  // no video module here: the error ends the video on the next update
     stream_ = backEnd->openVideo(path, true);
+    // The target shows the video's picture from now on: black until the first one is decoded,
+    // not the image's own plain colour.
+    if (renderMode == VideoRenderMode::RawImage)
+        if (RawImage* image = targetImage.get()) image->texture = key_;
 }
 
 void VideoPlayer::play() {
