@@ -31,6 +31,7 @@
 #include "platform/fighting/menu_navigation.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/camera.h"
 #include "platform/reflect/registry.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/scene_manager.h"
@@ -39,6 +40,7 @@
 #include "platform/sdk/services.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
 #include "services/ads_manager_wrapper.h"
 #include "services/bundles_retriever.h"
 #include "shell/constant_values.h"
@@ -538,6 +540,63 @@ TEST(MenuNavigation, ControlsCountWhenTheyGoDown) {
     EXPECT_TRUE(m.confirm);
     EXPECT_FALSE(m.cancel);
     EXPECT_FALSE(readMenuMove(in::kHeavyPunch, in::kHeavyPunch).any());
+}
+
+
+// The screen rectangle (pixels, bottom-left origin) round a box of the world: `centre` at the
+// middle of its floor, `half` its half sizes across and deep, `height` tall.
+vp::ScreenRect boxOnScreen(const vp::Camera& camera, vp::Vec3 centre, vp::Vec2 half, float height, vp::Vec2 screen) {
+    vp::ScreenRect r{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+    for (float up : {0.0f, height})
+        for (float x : {-half.x, half.x})
+            for (float z : {-half.y, half.y}) {
+                const vp::Vec3 v = camera.worldToViewportPoint(centre + vp::Vec3(x, up, z), screen.x / screen.y);
+                r.min = glm::min(r.min, vp::Vec2(v.x * screen.x, v.y * screen.y));
+                r.max = glm::max(r.max, vp::Vec2(v.x * screen.x, v.y * screen.y));
+            }
+    return r;
+}
+
+// At every shape the game runs at, the selection shows both fighters on their pads and the hovered
+// one on its stand whole on the screen, and "VS" stands clear of all three.
+TEST_F(FightScreensTest, TheSelectionShowsItsFightersWholeAndVsOverNoneAtEveryShape) {
+    struct Shape {
+        int w, h;
+    };
+    for (const Shape shape : {Shape{1280, 720}, Shape{1920, 1080}, Shape{2340, 1080}, Shape{1024, 768}, Shape{800, 1280}}) {
+        SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
+        SetUp();
+        vp::input().setScreenSize(shape.w, shape.h);
+        openArcade();
+        manager->openCharacterSelection();
+        frames(1);
+        const vp::Camera* camera = vp::Camera::main();
+        ASSERT_NE(camera, nullptr);
+        DefaultCharacterSelectionScreen* s = selection();
+        ASSERT_TRUE(s->gameObjectPlayer1.get() && s->gameObjectPlayer2.get());
+        const vp::Vec2 screen(static_cast<float>(shape.w), static_cast<float>(shape.h));
+        const vp::SceneObject* stand = at("CharacterSelect/SelectSet/Characters");
+        const float standScale = stand->transform().lossyScale().y;
+        // The side fighters (arms raised in their pose) and the hovered one on its stand.
+        const std::pair<std::string, vp::ScreenRect> figures[] = {
+            {"player 1", boxOnScreen(*camera, s->gameObjectPlayer1->transform().position(), {0.5f, 0.3f}, 2.3f, screen)},
+            {"player 2", boxOnScreen(*camera, s->gameObjectPlayer2->transform().position(), {0.5f, 0.3f}, 2.3f, screen)},
+            {"hovered", boxOnScreen(*camera, stand->transform().position(), {0.45f * standScale, 0.3f}, 1.9f * standScale, screen)},
+        };
+        for (const char* pad : {"PadP1", "PadP2"}) {
+            const vp::Transform& t = at("CharacterSelect/SelectSet/" + std::string(pad))->transform();
+            const vp::ScreenRect r = boxOnScreen(*camera, t.position(), {t.lossyScale().x * 0.5f, t.lossyScale().z * 0.5f}, 0.0f, screen);
+            EXPECT_TRUE(r.min.x >= 0 && r.max.x <= screen.x && r.min.y >= 0 && r.max.y <= screen.y)
+                << pad << " spans x " << r.min.x << ".." << r.max.x << ", y " << r.min.y << ".." << r.max.y;
+        }
+        const vp::ScreenRect vs = vp::UIRect::rectOf(at("CharacterSelect/SelectCanvas/Versus"));
+        for (const auto& [who, r] : figures) {
+            EXPECT_TRUE(r.min.x >= 0 && r.max.x <= screen.x && r.min.y >= 0 && r.max.y <= screen.y)
+                << who << " spans x " << r.min.x << ".." << r.max.x << ", y " << r.min.y << ".." << r.max.y;
+            const bool covers = vs.min.x < r.max.x && r.min.x < vs.max.x && vs.min.y < r.max.y && r.min.y < vs.max.y;
+            EXPECT_FALSE(covers) << "\"VS\" (y " << vs.min.y << ".." << vs.max.y << ") stands over the " << who << " fighter (y " << r.min.y << ".." << r.max.y << ")";
+        }
+    }
 }
 
 }  // namespace

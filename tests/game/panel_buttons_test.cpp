@@ -202,6 +202,50 @@ TEST_F(PanelButtonsTest, ButtonsStayOnScreenAndShownTogetherStandAtLeast24Refere
     for (const std::string& pair : tooClose) ADD_FAILURE() << pair;
 }
 
+// The box a button is drawn on: its nearest ancestor with a picture smaller than the screen (a
+// panel's backdrop as big as the screen is no box); null when it stands on the screen itself.
+vp::SceneObject* boxOf(vp::SceneObject* o) {
+    const vp::Vec2 screen = vp::Canvas::screenSize();
+    for (vp::Transform* t = o->transform().parent(); t; t = t->parent()) {
+        vp::SceneObject* p = t->object();
+        if (p->getComponent<vp::Canvas>()) return nullptr;
+        const vp::Image* image = p->getComponent<vp::Image>();
+        if (!image || !image->enabled() || image->color.a <= 0.0f) continue;
+        const vp::ScreenRect r = vp::UIRect::rectOf(p);
+        if (r.size().x >= screen.x * 0.95f && r.size().y >= screen.y * 0.95f) continue;
+        return p;
+    }
+    return nullptr;
+}
+
+// A button drawn on a box lies inside it, clear of its rounded edge; on the services' panels (the
+// offers and notices shown over every scene) it keeps the 48 px safe margin from the box's edge.
+TEST_F(PanelButtonsTest, ButtonsOnABoxStayInsideItClearOfItsEdge) {
+    constexpr float kClearOfTheEdge = 4.0f, kServicesMargin = 48.0f;
+    std::set<std::string> out;
+    for (const Shape& shape : kShapes)
+    for (const vp::SceneEntry& scene : vp::scenes().catalogue()) {
+        vp::input().setScreenSize(shape.w, shape.h);
+        if (!vp::scenes().loadNow(scene.index)) continue;
+        for (vp::Button* button : vp::engine().findObjectsOfType<vp::Button>(true)) {
+            vp::SceneObject* o = button->object();
+            const auto undo = showChain(o);
+            vp::SceneObject* box = boxOf(o);
+            if (box && o->activeInHierarchy() && !inScrolledRow(o)) {
+                const float scale = vp::Canvas::of(o) ? vp::Canvas::of(o)->scaleFactor() : 1.0f;
+                const vp::ScreenRect b = vp::UIRect::rectOf(box), r = vp::UIRect::rectOf(o);
+                const float margin = std::min({r.min.x - b.min.x, r.min.y - b.min.y, b.max.x - r.max.x, b.max.y - r.max.y}) / scale;
+                const bool services = box->path().rfind("Services/", 0) == 0;
+                if (margin < (services ? kServicesMargin : kClearOfTheEdge) - 0.5f)
+                    out.insert(where(shape, scene) + ": " + o->path() + " stands " + std::to_string(static_cast<int>(margin)) +
+                               " from the edge of " + box->path());
+            }
+            for (const auto& [obj, was] : undo) obj->setActive(was);
+        }
+    }
+    for (const std::string& line : out) ADD_FAILURE() << line;
+}
+
 bool overlap(const vp::ScreenRect& a, const vp::ScreenRect& b) {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
