@@ -21,6 +21,7 @@
 #include "brawl_test_support.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_effect.h"
 #include "platform/sdk/ad_network.h"
 #include "platform/sdk/services.h"
 #include "platform/ui/button.h"
@@ -315,6 +316,50 @@ TEST_F(BrawlWeapons, AnOnHitWeaponBreaksAtTheEndOfItsSwingAndPunchesAreBareAgain
     seconds(0.3);
     punch();
     EXPECT_EQ(state(p), UNITSTATENC::PUNCH) << "bare fists again";
+}
+
+TEST_F(BrawlWeapons, ABottleBreakingInsideAKickComboLeavesTheComboGoingOnBareHanded) {
+    vp::SceneObject* p = prisoner({0, 0, 0});
+    vp::SceneObject* e = enemy("BrawlRusher", {-1.2f, 0, 0});
+    e->getComponent<EnemyActionsNC>()->defendChance = 0;
+    e->getComponent<NCHealthSystem>()->MaxHp = e->getComponent<NCHealthSystem>()->CurrentHp = 500;
+    pickup("StageBottle", {-0.5f, 0, 0});
+    seconds(0.5);
+    punch();
+    seconds(0.9);  // taken, and the pick-up's dust has settled
+    ASSERT_TRUE(combat(p)->carriesWeapon());
+    const auto dust = [] {
+        int n = 0;
+        for (vp::ParticleEffect* fx : vp::engine().findObjectsOfType<vp::ParticleEffect>())
+            n += fx->object()->name == "Dust" ? 1 : 0;
+        return n;
+    };
+    const int dustBefore = dust();
+    NCInputManager::onInputEvent.raise("Kick", NCBUTTONSTATE::PRESS);
+    ASSERT_EQ(state(p), UNITSTATENC::KICK);
+    EXPECT_EQ(combat(p)->comboPosition(), 0);
+    seconds(0.3);
+    const int hp = e->getComponent<NCHealthSystem>()->CurrentHp;
+    punch();  // mid-kick, the bottle in hand: it is swung
+    ASSERT_EQ(state(p), UNITSTATENC::USEWEAPON);
+    seconds(0.3);
+    EXPECT_LT(e->getComponent<NCHealthSystem>()->CurrentHp, hp) << "the swing hit";
+    EXPECT_TRUE(combat(p)->carriesWeapon());
+    seconds(0.25);
+    EXPECT_FALSE(combat(p)->carriesWeapon()) << "broken at the end of the swing";
+    EXPECT_EQ(combat(p)->heldWeaponObject(), nullptr);
+    EXPECT_EQ(dust(), dustBefore + 1) << "one set of pieces";
+    EXPECT_EQ(state(p), UNITSTATENC::IDLE);
+    // Inside the swing's window the next kick continues the chain.
+    NCInputManager::onInputEvent.raise("Kick", NCBUTTONSTATE::PRESS);
+    EXPECT_EQ(state(p), UNITSTATENC::KICK);
+    EXPECT_EQ(combat(p)->comboPosition(), 1);
+    seconds(0.7);
+    punch();
+    EXPECT_EQ(state(p), UNITSTATENC::PUNCH) << "bare fists";
+    EXPECT_FALSE(combat(p)->carriesWeapon());
+    seconds(1.0);
+    EXPECT_LE(dust(), dustBefore + 1) << "no second break";
 }
 
 TEST_F(BrawlWeapons, APickupThatLeftReachBeforeTheGrabIsNotTaken) {
