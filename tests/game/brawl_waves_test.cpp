@@ -621,6 +621,35 @@ TEST_F(BrawlWaves, TheBlobShadowGrowsWithTheBoneAndHidesOutOfReach) {
     EXPECT_FALSE(shadow->getComponent<vp::MeshRenderer>()->enabled());
 }
 
+TEST_F(BrawlWaves, EveryFighterStandsOnAShadowUnderItsHips) {
+    float rusherSize = 0, bossSize = 0;
+    float x = 0;
+    for (const char* templ : {"BrawlPrisoner", "BrawlRusher", "BrawlBlocker", "BrawlThrower", "StageBoss0", "StageBoss7"}) {
+        SCOPED_TRACE(templ);
+        vp::SceneObject* unit = spawn(templ, {x, 0, 0});
+        x -= 3;
+        ASSERT_NE(unit, nullptr);
+        frames(3);
+        vp::SceneObject* shadow = vp::engine().findByPath(std::string(unit->name) + "/BlobShadow");
+        ASSERT_NE(shadow, nullptr);
+        auto* blob = shadow->getComponent<SimpleBlobShadowNC>();
+        ASSERT_NE(blob, nullptr);
+        ASSERT_TRUE(blob->FollowBone) << "the hips bone is found";
+        EXPECT_EQ(blob->FollowBone->name, "Hips");
+        const vp::Vec3 hips = blob->FollowBone->transform().position();
+        const vp::Vec3 at = shadow->transform().position();
+        EXPECT_NEAR(at.y, 0, 1e-3) << "on the floor's top";
+        EXPECT_NEAR(at.x, hips.x, 1e-3);
+        EXPECT_NEAR(at.z, hips.z, 1e-3);
+        EXPECT_TRUE(shadow->getComponent<vp::MeshRenderer>()->enabled());
+        if (std::string(templ) == "BrawlRusher") rusherSize = shadow->transform().localScale().x;
+        if (std::string(templ) == "StageBoss7") bossSize = shadow->transform().localScale().x;
+        vp::engine().destroy(unit);
+        frames(1);
+    }
+    EXPECT_GT(bossSize, rusherSize) << "a boss casts the wider shadow";
+}
+
 TEST_F(BrawlWaves, TheTilingTriggerShiftsItsPieceOnEachEntry) {
     vp::SceneObject* piece = vp::engine().createObject("Piece");
     vp::SceneObject* zone = vp::engine().createObject("Zone");
