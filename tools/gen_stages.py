@@ -280,6 +280,10 @@ def boss_template(k, spec):
     # A crown of the boss's colour and a red sash read at a glance.
     model["children"].append(box("Crown", [0, 1.95, 0], [0.36, 0.1, 0.36], "#F28C28"))
     model["children"].append(box("Sash", [0, 1.2, 0], [0.62, 0.12, 0.44], "#E23B3B", rot=[0, 0, 30]))
+    # The blob shadow under the hips widens with the boss.
+    for c in t["children"]:
+        if c["name"] == "BlobShadow":
+            c["components"][1]["fields"]["BlobShadowSize"] = round(0.7 * scale, 2)
     if moves != "slammer" and moves != "warden":
         model["children"] = [c for c in model["children"] if c["name"] != "Stick"]
     return t

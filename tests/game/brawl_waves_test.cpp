@@ -21,6 +21,7 @@
 #include "brawl_test_support.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_effect.h"
 #include "platform/sdk/ad_network.h"
 #include "platform/sdk/services.h"
 #include "platform/ui/button.h"
@@ -317,6 +318,50 @@ TEST_F(BrawlWeapons, AnOnHitWeaponBreaksAtTheEndOfItsSwingAndPunchesAreBareAgain
     EXPECT_EQ(state(p), UNITSTATENC::PUNCH) << "bare fists again";
 }
 
+TEST_F(BrawlWeapons, ABottleBreakingInsideAKickComboLeavesTheComboGoingOnBareHanded) {
+    vp::SceneObject* p = prisoner({0, 0, 0});
+    vp::SceneObject* e = enemy("BrawlRusher", {-1.2f, 0, 0});
+    e->getComponent<EnemyActionsNC>()->defendChance = 0;
+    e->getComponent<NCHealthSystem>()->MaxHp = e->getComponent<NCHealthSystem>()->CurrentHp = 500;
+    pickup("StageBottle", {-0.5f, 0, 0});
+    seconds(0.5);
+    punch();
+    seconds(0.9);  // taken, and the pick-up's dust has settled
+    ASSERT_TRUE(combat(p)->carriesWeapon());
+    const auto dust = [] {
+        int n = 0;
+        for (vp::ParticleEffect* fx : vp::engine().findObjectsOfType<vp::ParticleEffect>())
+            n += fx->object()->name == "Dust" ? 1 : 0;
+        return n;
+    };
+    const int dustBefore = dust();
+    NCInputManager::onInputEvent.raise("Kick", NCBUTTONSTATE::PRESS);
+    ASSERT_EQ(state(p), UNITSTATENC::KICK);
+    EXPECT_EQ(combat(p)->comboPosition(), 0);
+    seconds(0.3);
+    const int hp = e->getComponent<NCHealthSystem>()->CurrentHp;
+    punch();  // mid-kick, the bottle in hand: it is swung
+    ASSERT_EQ(state(p), UNITSTATENC::USEWEAPON);
+    seconds(0.3);
+    EXPECT_LT(e->getComponent<NCHealthSystem>()->CurrentHp, hp) << "the swing hit";
+    EXPECT_TRUE(combat(p)->carriesWeapon());
+    seconds(0.25);
+    EXPECT_FALSE(combat(p)->carriesWeapon()) << "broken at the end of the swing";
+    EXPECT_EQ(combat(p)->heldWeaponObject(), nullptr);
+    EXPECT_EQ(dust(), dustBefore + 1) << "one set of pieces";
+    EXPECT_EQ(state(p), UNITSTATENC::IDLE);
+    // Inside the swing's window the next kick continues the chain.
+    NCInputManager::onInputEvent.raise("Kick", NCBUTTONSTATE::PRESS);
+    EXPECT_EQ(state(p), UNITSTATENC::KICK);
+    EXPECT_EQ(combat(p)->comboPosition(), 1);
+    seconds(0.7);
+    punch();
+    EXPECT_EQ(state(p), UNITSTATENC::PUNCH) << "bare fists";
+    EXPECT_FALSE(combat(p)->carriesWeapon());
+    seconds(1.0);
+    EXPECT_LE(dust(), dustBefore + 1) << "no second break";
+}
+
 TEST_F(BrawlWeapons, APickupThatLeftReachBeforeTheGrabIsNotTaken) {
     vp::SceneObject* p = prisoner({0, 0, 0});
     vp::Ref<vp::SceneObject> pipe = pickup("StagePipe", {-0.5f, 0, 0});
@@ -574,6 +619,35 @@ TEST_F(BrawlWaves, TheBlobShadowGrowsWithTheBoneAndHidesOutOfReach) {
     bone->transform().setPosition({0, 12, 0});
     frames(1);
     EXPECT_FALSE(shadow->getComponent<vp::MeshRenderer>()->enabled());
+}
+
+TEST_F(BrawlWaves, EveryFighterStandsOnAShadowUnderItsHips) {
+    float rusherSize = 0, bossSize = 0;
+    float x = 0;
+    for (const char* templ : {"BrawlPrisoner", "BrawlRusher", "BrawlBlocker", "BrawlThrower", "StageBoss0", "StageBoss7"}) {
+        SCOPED_TRACE(templ);
+        vp::SceneObject* unit = spawn(templ, {x, 0, 0});
+        x -= 3;
+        ASSERT_NE(unit, nullptr);
+        frames(3);
+        vp::SceneObject* shadow = vp::engine().findByPath(std::string(unit->name) + "/BlobShadow");
+        ASSERT_NE(shadow, nullptr);
+        auto* blob = shadow->getComponent<SimpleBlobShadowNC>();
+        ASSERT_NE(blob, nullptr);
+        ASSERT_TRUE(blob->FollowBone) << "the hips bone is found";
+        EXPECT_EQ(blob->FollowBone->name, "Hips");
+        const vp::Vec3 hips = blob->FollowBone->transform().position();
+        const vp::Vec3 at = shadow->transform().position();
+        EXPECT_NEAR(at.y, 0, 1e-3) << "on the floor's top";
+        EXPECT_NEAR(at.x, hips.x, 1e-3);
+        EXPECT_NEAR(at.z, hips.z, 1e-3);
+        EXPECT_TRUE(shadow->getComponent<vp::MeshRenderer>()->enabled());
+        if (std::string(templ) == "BrawlRusher") rusherSize = shadow->transform().localScale().x;
+        if (std::string(templ) == "StageBoss7") bossSize = shadow->transform().localScale().x;
+        vp::engine().destroy(unit);
+        frames(1);
+    }
+    EXPECT_GT(bossSize, rusherSize) << "a boss casts the wider shadow";
 }
 
 TEST_F(BrawlWaves, TheTilingTriggerShiftsItsPieceOnEachEntry) {

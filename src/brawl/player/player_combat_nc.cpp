@@ -454,6 +454,9 @@ void PlayerCombatNC::useCurrentWeapon() {
     targetHit_ = false;
     if (!d.animTrigger.empty()) trigger(d.animTrigger);
     GlobalAudioPlayerNC::PlaySFX(currentWeapon_.useSound);
+    // A swing struck over a punch or kick replaces that blow's end: its pending "Ready" would
+    // otherwise cut the swing short and close the combo before the swing has hit.
+    cancelInvoke("Ready");
     invoke("Ready", d.duration);
     if (currentWeapon_.degenerateType == DEGENERATETYPENC::DEGENERATEONHIT && currentWeapon_.timesToUse == 1)
         startRoutine(breakWeapon(d.duration, carry_), "BreakWeapon");
@@ -476,8 +479,12 @@ void PlayerCombatNC::deleteCurrentWeapon() {
     if (PlayerWeapon_) vp::engine().destroy(PlayerWeapon_.get());
     PlayerWeapon_ = nullptr;
     hasWeapon_ = false;
-    // The record the last attack pointed at is gone with the weapon.
-    if (lastAttack_ == &currentWeapon_.damageObject) lastAttack_ = nullptr;
+    // The weapon goes, its last swing stays the last attack: a blow struck inside its window goes on
+    // with the combo bare-handed.
+    if (lastAttack_ == &currentWeapon_.damageObject) {
+        droppedWeaponAttack_ = currentWeapon_.damageObject;
+        lastAttack_ = &droppedWeaponAttack_;
+    }
     currentWeapon_ = NCWeapon{};
 }
 

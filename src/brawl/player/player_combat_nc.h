@@ -168,6 +168,7 @@ private:
     std::string lastAttackInput_;
     bool hitInJump_ = true;
     NCWeapon currentWeapon_;
+    DamageObjectNC droppedWeaponAttack_;         // the last swing's record once its weapon is gone
     bool hasWeapon_ = false;
     uint64_t carry_ = 0;                         // counts carries, so a late break spares a new weapon
     vp::Ref<vp::SceneObject> PlayerWeapon_;
