@@ -56,8 +56,20 @@ for size in 1280x720 1920x1080 800x1280; do
         echo "run 1.5"
         shot secret_mode
         echo "load 8"
-        echo "run 1.5"
+        # The intro video once its pictures come, then skipped to the menu and the selection.
+        echo "until call VideoIntroScreen videoLoaded == true within 5"
+        echo "run 3"
+        shot arcade_intro
+        echo "key down Space"
+        echo "frames 2"
+        echo "key up Space"
+        echo "until active ArcadeModeRoot/MainMenu == true within 3"
+        echo "frames 3"
         shot arcade
+        echo "click ArcadeModeRoot/MainMenu/ArcadeButton"
+        echo "until active ArcadeModeRoot/CharacterSelect == true within 3"
+        echo "run 1"
+        shot arcade_selection
     } > "$work/walk.vps"
     w="${size%x*}" h="${size#*x}"
     LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1280x24" \
