@@ -8,6 +8,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/transform.h"
+#include "platform/fighting/battle_screen.h"
 #include "platform/fighting/fight_manager.h"
 #include "platform/fighting/fighter_look.h"
 #include "platform/fighting/menu_navigation.h"
@@ -41,8 +42,9 @@ void DefaultCharacterSelectionScreen::OnShow() {
     FightManager* m = manager("selection screen not set up");
     // 1. The camera's opening place.
     if (vp::Camera* camera = vp::Camera::main(); camera && m) {
-        camera->object()->transform().setPosition(m->cameraPosition);
-        camera->object()->transform().setEulerAngles(m->cameraRotation);
+        vp::Transform& rig = vp::fighting::BattleScreen::rigOf(*camera);
+        rig.setPosition(m->cameraPosition);
+        rig.setEulerAngles(m->cameraRotation);
         camera->fieldOfView = m->cameraFieldOfView;
     }
     // 2. Model mode: the background.

@@ -153,7 +153,10 @@ void BattleRunner::dress() {
 
 void BattleRunner::stepOnce() {
     stepControls();
-    if (afterStep && battle_) afterStep(*battle_);
+    if (!battle_) return;
+    if (!listeners_.empty() && !battle_->events().empty())
+        for (const auto& listener : listeners_) listener(battle_->events());
+    if (afterStep) afterStep(*battle_);
 }
 
 void BattleRunner::stepControls() {

@@ -6,7 +6,9 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "platform/engine/behaviour.h"
 #include "platform/engine/handle.h"
@@ -52,6 +54,9 @@ public:
     std::function<InputBits(const Battle&)> side2Controls;
     // Called after every battle frame (the training stage watches and adjusts the battle there).
     std::function<void(const Battle&)> afterStep;
+    // Adds a listener told every battle frame's events (hits, blocks, throws, KOs, rounds) right
+    // after the frame; it only watches, the battle runs the same with or without it.
+    void listen(std::function<void(std::span<const BattleEvent>)> listener) { listeners_.push_back(std::move(listener)); }
     // The battle, to adjust between frames (the training stage's refills); nullptr before start.
     Battle* mutableBattle() { return battle_.get(); }
 
@@ -107,6 +112,7 @@ private:
     bool replayError(const std::string& why);
 
     Roster roster_;
+    std::vector<std::function<void(std::span<const BattleEvent>)>> listeners_;
     std::unique_ptr<Battle> battle_;
     std::unique_ptr<CpuOpponent> cpu_;
     std::unique_ptr<CpuOpponent> cpu1_;  // side 0's, in a demonstration

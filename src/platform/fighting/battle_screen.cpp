@@ -35,8 +35,9 @@ void BattleScreen::OnShow() {
     r->begin(nameOf(first), nameOf(second), m->battleCpuLevel());
     if (Camera* camera = Camera::main(); camera && r->battle()) {
         const BattleState& s = r->battle()->state();
-        camera->object()->transform().setPosition(cameraPlace(s.fighters[0].x / 1000.0f, s.fighters[1].x / 1000.0f));
-        camera->object()->transform().setEulerAngles({cameraPitch, 0, 0});
+        Transform& t = rigOf(*camera);
+        t.setPosition(cameraPlace(s.fighters[0].x / 1000.0f, s.fighters[1].x / 1000.0f));
+        t.setEulerAngles({cameraPitch, 0, 0});
     }
 }
 
@@ -64,6 +65,11 @@ void BattleScreen::update() {
     });
 }
 
+Transform& BattleScreen::rigOf(Camera& camera) {
+    Transform& own = camera.object()->transform();
+    return own.parent() ? *own.parent() : own;
+}
+
 Vec3 BattleScreen::cameraPlace(float x1, float x2) const {
     const float mid = std::clamp((x1 + x2) * 0.5f, -cameraLimit, cameraLimit);
     const float apart = std::fabs(x1 - x2);
@@ -78,7 +84,7 @@ void BattleScreen::lateUpdate() {
     if (!battle || !camera) return;
     const BattleState& s = battle->state();
     const Vec3 goal = cameraPlace(s.fighters[0].x / 1000.0f, s.fighters[1].x / 1000.0f);
-    Transform& t = camera->object()->transform();
+    Transform& t = rigOf(*camera);
     const Vec3 at = t.position();
     const float k = std::min(1.0f, static_cast<float>(engine().time().deltaTime) * 6.0f);
     t.setPosition(at + (goal - at) * k);

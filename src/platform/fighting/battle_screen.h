@@ -10,6 +10,8 @@
 namespace vp {
 
 class SceneObject;
+class Camera;
+class Transform;
 
 namespace fighting {
 
@@ -35,6 +37,9 @@ public:
     void lateUpdate() override;
     // Where the camera stands for fighters at x1 and x2 (metres).
     Vec3 cameraPlace(float x1, float x2) const;
+    // What places the camera in the world: its parent (a rig, so a shake of the camera's own local
+    // place rides on top) when it has one, else the camera itself.
+    static Transform& rigOf(Camera& camera);
 
 private:
     bool resultQueued_ = false;
