@@ -251,8 +251,8 @@ def enemy(letter, k, pos, name):
                        "EnemyAINC": {"attackInterval": round(max(0.5, {"r": 0.9, "b": 1.6, "t": 1.4}[letter] * (1 - 0.02 * k)), 2)}}}
 
 
-def boss_template(k, spec):
-    name, colour, scale, hp, moves = spec
+def boss_template(k, boss):
+    name, colour, scale, hp, moves = boss
     with open(os.path.join(TEMPLATES, "BrawlBlocker.json")) as f:
         t = json.load(f)
     t["name"] = "Boss"
