@@ -1,8 +1,11 @@
 // Trigger enter / exit sequences of a few scripted scenes, step by step: a ball falling into a
 // zone and resting in it, falling through a thin one, rolling out of one, a kinematic mover, a
 // character walking through, a trigger riding on a falling body, a static trigger slid over a
-// resting crate. The expected sequences were taken from the simulation as it stood before its
-// bookkeeping was made incremental; any change to when a contact starts or ends shows here.
+// resting crate, a resting ball shoved in by another, off-centre and child colliders on sliding
+// bodies, a dozen balls raining on a zone. The expected sequences were taken from the simulation
+// as it stood before its bookkeeping was made incremental (the last three before moving bodies'
+// query objects were brought up to date only when asked); any change to when a contact starts or
+// ends shows here.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -193,6 +196,64 @@ const Scene kScenes[] = {
      },
      {"1 Pad+Floor", "1 Rester+Pad", "1 Pad+Rester", "100 Pad-Floor", "100 Rester-Pad", "100 Pad-Rester",
       "130 Rester+Pad", "130 Pad+Rester"}},
+    // A resting ball shoved into a zone by another: the push comes from the solver alone, so the
+    // shoved ball moves further than its own motion foretold.
+    {"RestingBallShovedIntoZone", 160,
+     [] {
+         solidBox("Floor", Vec3(0, -0.5f, 0), Vec3(30, 1, 30));
+         zone("Pen", Vec3(2.2f, 0.5f, 0), Vec3(1, 1, 2));
+         ball("Target", Vec3(0, 0.5f, 0));
+         SceneObject* b = ball("Shover", Vec3(-4, 0.5f, 0));
+         Rigidbody* r = b->getComponent<Rigidbody>();
+         return std::function<void(int)>([r](int step) {
+             if (step == 40) r->setVelocity(Vec3(9, 0, 0));
+         });
+     },
+     {"1 Pen+Floor", "76 Pen+Target", "76 Target+Pen", "100 Pen+Shover", "100 Shover+Pen", "122 Pen-Target",
+      "122 Target-Pen", "146 Pen-Shover", "146 Shover-Pen"}},
+    // A crate whose collider sits off its body's centre, and one with its collider on a child,
+    // slid through a zone and out of it.
+    {"OffCentreAndChildCollidersSlideThroughZone", 160,
+     [] {
+         solidBox("Floor", Vec3(0, -0.5f, 0), Vec3(40, 1, 40));
+         zone("Gate", Vec3(0, 0.5f, 0), Vec3(1, 1, 8));
+         SceneObject* a = engine().createObject("Offset");
+         a->transform().setPosition(Vec3(-5, 0.5f, -2));
+         a->addComponent<BoxCollider>()->center = Vec3(0.5f, 0, 0);
+         Rigidbody* ra = a->addComponent<Rigidbody>();
+         a->addComponent<StepLog>();
+         SceneObject* b = engine().createObject("Holder");
+         b->transform().setPosition(Vec3(-5, 0.5f, 2));
+         Rigidbody* rb = b->addComponent<Rigidbody>();
+         b->addComponent<StepLog>();
+         SceneObject* part = engine().createObject("Part", b);
+         part->transform().setLocalPosition(Vec3(0, 0, 0.3f));
+         part->addComponent<BoxCollider>();
+         part->addComponent<StepLog>();
+         return std::function<void(int)>([ra, rb](int step) {
+             if (step == 20) {
+                 ra->setVelocity(Vec3(6, 0, 0));
+                 rb->setVelocity(Vec3(7, 0, 0));
+             }
+         });
+     },
+     {"1 Gate+Floor", "54 Gate+Part", "54 Part+Gate", "54 Holder+Gate", "57 Gate+Offset", "57 Offset+Gate",
+      "83 Gate-Part", "83 Part-Gate", "83 Holder-Gate"}},
+    // A dozen balls dropped in a grid over a zone, bouncing off each other and the floor.
+    {"BallsRainOnAZone", 200,
+     [] {
+         solidBox("Floor", Vec3(0, -0.5f, 0), Vec3(30, 1, 30));
+         zone("Square", Vec3(0, 0.5f, 0), Vec3(3, 1, 3));
+         for (int i = 0; i < 12; ++i) {
+             std::string name = "B" + std::to_string(i);
+             SceneObject* o = ball("", Vec3(-2.5f + (i % 4) * 1.6f, 2 + (i / 4) * 1.3f, -1.5f + (i % 3) * 1.5f));
+             o->name = name;
+         }
+         return std::function<void(int)>{};
+     },
+     {"1 Square+Floor", "16 Square+B1", "16 B1+Square", "16 Square+B2", "16 B2+Square", "30 Square+B5",
+      "30 B5+Square", "30 Square+B6", "30 B6+Square", "40 Square+B9", "40 B9+Square", "40 Square+B10",
+      "40 B10+Square"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenes, PhysicsTriggerSequenceTest, ::testing::ValuesIn(kScenes),
