@@ -117,6 +117,39 @@ TEST_F(PhysicsQueryTest, QueriesSeeTransformsMovedAndCollidersSwitchedOffSinceTh
     EXPECT_FALSE(Physics::raycast(Vec3(0), Vec3(0, 0, 1), kInfiniteDistance, kDefaultRaycastLayers, false));
 }
 
+// Steps with no query between them leave falling bodies' query objects behind; the first query
+// after them must still find each body where the simulation put it, including one whose collider
+// sits off its centre, and nothing where a body was destroyed.
+TEST_F(PhysicsQueryTest, QueriesFindBodiesWhereTheSimulationLeftThem) {
+    SceneObject* a = engine().createObject("Falling");
+    a->transform().setPosition(Vec3(30, 8, 0));
+    a->addComponent<SphereCollider>()->radius = 0.5f;
+    a->addComponent<Rigidbody>();
+    SceneObject* b = engine().createObject("FallingOffCentre");
+    b->transform().setPosition(Vec3(40, 8, 0));
+    b->addComponent<BoxCollider>()->center = Vec3(1, 0, 0);
+    b->addComponent<Rigidbody>();
+    for (int steps : {20, 5, 3}) {
+        for (int i = 0; i < steps; ++i) engine().frame(0.02);
+        for (SceneObject* o : {a, b}) {
+            Collider* c = o->getComponent<Collider>();
+            Vec3 at = c->worldCenter();
+            ASSERT_LT(at.y, 7.3f) << o->name;
+            RaycastHit down = Physics::raycast(at + Vec3(0, 5, 0), Vec3(0, -1, 0), 10, kAllLayers, false);
+            ASSERT_TRUE(down) << o->name << " after " << steps;
+            EXPECT_EQ(down.collider, c);
+            EXPECT_NEAR(down.distance, 4.5f, 1e-3) << o->name;
+            EXPECT_EQ(names(Physics::overlapSphere(at, 0.1f)), std::vector<std::string>{o->name});
+            EXPECT_TRUE(Physics::overlapSphere(Vec3(at.x, 8.4f, 0), 0.05f).empty()) << o->name;
+        }
+    }
+    for (int i = 0; i < 4; ++i) engine().frame(0.02);
+    Vec3 last = a->getComponent<Collider>()->worldCenter();
+    engine().destroyImmediate(a);
+    EXPECT_TRUE(Physics::overlapSphere(last, 0.6f).empty());
+    EXPECT_FALSE(Physics::raycast(last + Vec3(0, 5, 0), Vec3(0, -1, 0), 10, kAllLayers, false));
+}
+
 TEST_F(PhysicsQueryTest, OverlapsReturnTouchedCollidersOnTheMaskInCreationOrder) {
     using List = std::vector<std::string>;
     EXPECT_EQ(names(Physics::overlapSphere(Vec3(0, 0, 5), 0.5f)), List{"Zone"});

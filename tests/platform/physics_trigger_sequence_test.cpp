@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,9 @@ struct Scene {
     std::function<std::function<void(int)>()> build;
     std::vector<std::string> expected;
 };
+
+// A failing scene names itself.
+void PrintTo(const Scene& scene, std::ostream* os) { *os << scene.name; }
 
 class PhysicsTriggerSequenceTest : public ::testing::TestWithParam<Scene> {
 protected:

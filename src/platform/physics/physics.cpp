@@ -7,8 +7,14 @@
 // Nothing is worked out again unless it may have changed: a collider is looked at again when its
 // transform's change stamp, its centre, shape, layer or trigger flag moved; the body a collider
 // rides on when colliders, bodies or the hierarchy changed; triggers when any query object did.
+//
+// A solid collider on a moving body's own object is carried: while only the body moved it, its
+// query object is left behind and brought up to date when a query asks (raycasts, overlaps, a
+// character's move, syncTransforms) or when the trigger test finds it near a trigger (a tree of
+// the triggers' boxes is kept for that) or it is touching one.
 #include "platform/physics/physics.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -35,6 +41,7 @@ constexpr int kBodyGroup = btBroadphaseProxy::DefaultFilter;    // dynamic bodie
 constexpr int kStaticGroup = btBroadphaseProxy::StaticFilter;   // fixed objects, kinematic bodies
 constexpr int kQueryGroup = btBroadphaseProxy::SensorTrigger;   // query objects (pair with nothing)
 constexpr float kTouchSlop = 1e-4f;
+constexpr float kLeafPad = 0.02f;  // a trigger's box reaches this far past its shape
 constexpr float kMaxRayLength = 1e5f;
 
 btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
@@ -84,6 +91,12 @@ struct Collider::State {
     int layer = 0;
     bool seenTrigger = false;
     bool queryInWorld = false;
+    bool behind = false;       // carried by its body: the query object waits for the next query
+    bool listed = false;       // in the world's list of colliders left behind
+    uint64_t waitStamp = 0;    // the change stamp its transform had when last left behind
+    uint64_t clearStamp = 0;   // ... when last found clear of every trigger's box
+    uint64_t clearOfTree = 0;  // the triggers' tree as of that finding
+    int touches = 0;           // trigger contacts it is part of now
     bool fixedInWorld = false;
     bool fixedWanted = false;  // solid and riding on no body: a fixed object of the simulation
     enum class Fields : uint8_t { Unknown, Box, Sphere, Capsule, Other };
@@ -108,6 +121,8 @@ struct Collider::State {
     std::unique_ptr<btCollisionObject> fixed;  // solid static colliders in the simulation
     Vec3 pos{0, 0, 0};
     Quat rot{1, 0, 0, 0};
+    btDbvtNode* triggerLeaf = nullptr;  // a trigger's box in the triggers' tree
+    uint64_t leafVersion = 0;           // `version` when the leaf was placed
 };
 
 struct BodyChild {
@@ -222,11 +237,15 @@ public:
         ++membership_;
         removeQuery(s);
         removeFixed(s);
+        if (s.listed) std::erase(behind_, c);
+        s.behind = s.listed = false;
         // Every contact it was part of ends now, while both colliders are still in memory.
         std::vector<std::pair<Collider*, Collider*>> ended;
         for (auto it = pairs_.begin(); it != pairs_.end();) {
             if (it->second.first == c || it->second.second == c) {
                 ended.push_back(it->second);
+                --it->second.first->physicsState()->touches;
+                --it->second.second->physicsState()->touches;
                 it = pairs_.erase(it);
             } else {
                 ++it;
@@ -289,18 +308,128 @@ public:
 
     // Whether the query object is as the collider stands now (the walk of every query asks this
     // of every collider, so it reads as little as it can).
-    static bool upToDate(const Collider* c, const Collider::State& s) {
+    static bool upToDate(const Collider* c, const Collider::State& s) { return sameSince(c, s, s.seenStamp); }
+    // Whether nothing changed but maybe the transform, and that not since `stamp`.
+    static bool sameSince(const Collider* c, const Collider::State& s, uint64_t stamp) {
         const SceneObject* o = c->object();
-        return o->transform().changeStamp() == s.seenStamp && s.queryInWorld && c->center == s.seenCenter &&
+        return o->transform().changeStamp() == stamp && s.queryInWorld && c->center == s.seenCenter &&
                o->layer == s.layer && c->isTrigger == s.seenTrigger && sameShapeFields(c, s);
     }
 
-    void syncQuery(Collider* c) {
-        if (!upToDate(c, *c->physicsState())) resync(c);
+    // Brings the collider's query object up to date; with `mayWait`, one that only its body moved
+    // is left behind until something asks.
+    void syncQuery(Collider* c, bool mayWait = false) {
+        Collider::State& s = *c->physicsState();
+        if (s.behind) {
+            if (mayWait && sameSince(c, s, s.waitStamp)) return;
+        } else if (upToDate(c, s)) {
+            return;
+        }
+        if (mayWait && carriedOnly(c, s)) {
+            leaveBehind(c, s);
+            return;
+        }
+        resync(c);
+    }
+
+    // Whether only its body moved it since the last sync: a solid collider on the body's own
+    // object, the body's pose the last thing its transform took, everything else as seen.
+    bool carriedOnly(const Collider* c, const Collider::State& s) {
+        const SceneObject* o = c->object();
+        if (c->isTrigger || s.seenTrigger || !s.queryInWorld || o->layer != s.layer || !(c->center == s.seenCenter) ||
+            !sameShapeFields(c, s))
+            return false;
+        Rigidbody* r = attached(c);
+        if (!r || r->object() != o) return false;
+        const Rigidbody::State& rs = *r->physicsState();
+        return rs.body && rs.inWorld && !rs.builtKinematic && rs.hasWritten &&
+               o->transform().changeStamp() == rs.writtenStamp;
+    }
+
+    void leaveBehind(Collider* c, Collider::State& s) {
+        s.behind = true;
+        s.waitStamp = c->transform().changeStamp();
+        if (!s.listed) {
+            s.listed = true;
+            behind_.push_back(c);
+        }
+    }
+
+    // Every collider left behind catches up (before any query).
+    void catchUp() {
+        for (Collider* c : behind_) {
+            Collider::State& s = *c->physicsState();
+            s.listed = false;
+            if (s.behind) resync(c);
+        }
+        behind_.clear();
+    }
+
+    // Those left behind that may touch a trigger where they are now, or touched one, catch up;
+    // the rest can touch none and stay behind.
+    void catchUpNearTriggers() {
+        size_t kept = 0;
+        for (Collider* c : behind_) {
+            Collider::State& s = *c->physicsState();
+            if (!s.behind) {
+                s.listed = false;
+                continue;
+            }
+            if (s.touches > 0 || nearTrigger(c, s)) {
+                s.listed = false;
+                resync(c);
+                continue;
+            }
+            behind_[kept++] = c;
+        }
+        behind_.resize(kept);
+    }
+
+    bool nearTrigger(const Collider* c, Collider::State& s) {
+        if (!triggerTree_.m_root) return false;
+        // Still where it was found clear, and no trigger's box changed since.
+        uint64_t stamp = c->transform().changeStamp();
+        if (stamp == s.clearStamp && s.clearOfTree == treeChanges_) return false;
+        btVector3 lo, hi;
+        s.shape->getAabb(bt(c->worldCenter(), c->transform().rotation()), lo, hi);
+        struct Any : btDbvt::ICollide {
+            bool found = false;
+            void Process(const btDbvtNode*) override { found = true; }
+        } any;
+        triggerTree_.collideTV(triggerTree_.m_root, btDbvtVolume::FromMM(lo, hi), any);
+        if (!any.found) {
+            s.clearStamp = stamp;
+            s.clearOfTree = treeChanges_;
+        }
+        return any.found;
+    }
+
+    // A trigger's box in the triggers' tree follows its query object.
+    void placeLeaf(Collider* c, Collider::State& s) {
+        if (!c->isTrigger || !s.queryInWorld) {
+            dropLeaf(s);
+            return;
+        }
+        if (s.triggerLeaf && s.leafVersion == s.version) return;
+        btVector3 lo, hi;
+        s.shape->getAabb(s.query.getWorldTransform(), lo, hi);
+        const btVector3 pad(kLeafPad, kLeafPad, kLeafPad);
+        btDbvtVolume box = btDbvtVolume::FromMM(lo - pad, hi + pad);
+        if (s.triggerLeaf) triggerTree_.update(s.triggerLeaf, box);
+        else s.triggerLeaf = triggerTree_.insert(box, c);
+        s.leafVersion = s.version;
+        ++treeChanges_;
+    }
+    void dropLeaf(Collider::State& s) {
+        if (!s.triggerLeaf) return;
+        triggerTree_.remove(s.triggerLeaf);
+        s.triggerLeaf = nullptr;
+        ++treeChanges_;
     }
 
     void resync(Collider* c) {
         Collider::State& s = *c->physicsState();
+        s.behind = false;
         Transform& t = c->transform();
         int layer = c->object()->layer;
         Vec3 scale = t.lossyScale();
@@ -357,10 +486,13 @@ public:
             ++versions_;
             ++queryChanges_;
         }
+        placeLeaf(c, s);
     }
 
-    void syncAllQueries() {
-        for (Collider* c : liveColliders()) syncQuery(c);
+    // Every query object up to date; with `mayWait`, those only their bodies moved may wait.
+    void syncAllQueries(bool mayWait = false) {
+        for (Collider* c : liveColliders()) syncQuery(c, mayWait);
+        if (!mayWait) catchUp();
     }
 
     // Solid colliders with no body are fixed objects of the simulation.
@@ -638,8 +770,8 @@ public:
         ++riderRounds_;
     }
 
-    void syncAll() {
-        syncAllQueries();
+    void syncAll(bool mayWait = false) {
+        syncAllQueries(mayWait);
         refreshRiders();
         // Fixed objects follow their colliders' changes and the riders' reckoning.
         if (fixedSeen_ != versions_ + riderRounds_) {
@@ -654,7 +786,7 @@ public:
     }
 
     void step(float dt) {
-        syncAll();
+        syncAll(true);
         if (dt > 0) world_.stepSimulation(dt, 0, dt);
         // The query objects' tree is never collided, so it is kept in shape here, a little a step,
         // as Bullet keeps its own.
@@ -662,7 +794,7 @@ public:
         bool moved = false;
         for (Rigidbody* r : liveBodies()) moved = writeBack(r) || moved;
         // Only the bodies can have changed anything since the walk before the step.
-        if (moved) syncAllQueries();
+        if (moved) syncAllQueries(true);
         updateTriggers();
     }
 
@@ -708,6 +840,7 @@ public:
     };
 
     void updateTriggers() {
+        catchUpNearTriggers();
         // The touching pairs can only differ when a query object, the layers or the bodies did.
         uint64_t changes = queryChanges_ + epoch();
         if (changes == triggersChecked_) return;
@@ -719,7 +852,8 @@ public:
         Collider* t = nullptr;
         std::vector<Collider*> tested;  // candidates whose touch is worked out by this test
         cb.accept = [&](const Collider* o) {
-            if (!pairAllowed(t, o)) return false;
+            // One left behind is clear of every trigger's box (catchUpNearTriggers).
+            if (o->physicsState()->behind || !pairAllowed(t, o)) return false;
             const uint64_t tv = t->physicsState()->version, ov = o->physicsState()->version;
             auto it = touchMemo_.find({t->serial(), o->serial()});
             if (it != touchMemo_.end() && it->second.triggerVersion == tv && it->second.otherVersion == ov) {
@@ -755,6 +889,14 @@ public:
         for (auto& [key, p] : now)
             if (!pairs_.count(key)) enters.push_back(p);
         if (exits.empty() && enters.empty()) return;
+        for (auto& [a, b] : exits) {
+            --a->physicsState()->touches;
+            --b->physicsState()->touches;
+        }
+        for (auto& [a, b] : enters) {
+            ++a->physicsState()->touches;
+            ++b->physicsState()->touches;
+        }
         pairs_ = std::move(now);
         pendingExits_ = std::move(exits);
         for (size_t i = 0; i < pendingExits_.size(); ++i) {
@@ -959,6 +1101,7 @@ private:
     }
 
     void removeQuery(Collider::State& s) {
+        dropLeaf(s);
         if (s.queryInWorld) {
             queries_.removeCollisionObject(&s.query);
             ++queryChanges_;
@@ -1017,6 +1160,9 @@ private:
     std::map<std::pair<uint64_t, uint64_t>, std::pair<Collider*, Collider*>> pairs_;  // trigger contacts
     std::vector<std::pair<Collider*, Collider*>> pendingExits_;  // exits of the step being told
     std::vector<BodyChild> scratch_;   // a body's riders being placed
+    std::vector<Collider*> behind_;    // carried colliders whose query objects may be behind
+    btDbvt triggerTree_;               // the live triggers' boxes
+    uint64_t treeChanges_ = 1;         // leaves placed, moved or taken out so far
     uint64_t membership_ = 1;          // colliders and bodies joined or left, re-parentings seen
     uint64_t hierarchySeen_ = 0;       // the hierarchy stamp `membership_` last took in
     uint64_t ridersEpoch_ = 0;         // the epoch the riders were last worked out for
