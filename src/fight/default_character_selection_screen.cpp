@@ -75,20 +75,8 @@ void DefaultCharacterSelectionScreen::OnShow() {
     }
     // 5. Music and sounds.
     if (m) {
-        vp::Ref<FightManager> manager = m;
-        if (vp::AudioClip* clip = music.get()) {
-            vp::Ref<vp::AudioClip> ref = clip;
-            m->delayedAction(delayBeforePlayingMusic, [manager, ref] {
-                if (FightManager* live = manager.get()) live->playMusic(ref.get());
-            });
-        }
         if (stopPreviousSoundEffectsOnLoad) m->stopSounds();
-        if (vp::AudioClip* clip = onLoadSound.get()) {
-            vp::Ref<vp::AudioClip> ref = clip;
-            m->delayedAction(delayBeforePlayingMusic, [manager, ref] {
-                if (FightManager* live = manager.get()) live->playSoundFX(ref.get());
-            });
-        }
+        m->playAfter(delayBeforePlayingMusic, music.get(), onLoadSound.get());
     }
     // 6. and 7. The opening cursors.
     const int last = std::max(selectableCount() - 1, 0);

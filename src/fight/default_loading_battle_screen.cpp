@@ -14,20 +14,8 @@ void DefaultLoadingBattleScreen::OnShow() {
     LoadingBattleScreen::OnShow();
     FightManager* m = manager("loading display skipped");
     if (!m) return;
-    vp::Ref<FightManager> manager = m;
-    if (vp::AudioClip* clip = music.get()) {
-        vp::Ref<vp::AudioClip> ref = clip;
-        m->delayedAction(delayBeforeMusic, [manager, ref] {
-            if (FightManager* live = manager.get()) live->playMusic(ref.get());
-        });
-    }
     if (stopPreviousSoundEffectsOnLoad) m->stopSounds();
-    if (vp::AudioClip* clip = onLoadSound.get()) {
-        vp::Ref<vp::AudioClip> ref = clip;
-        m->delayedAction(delayBeforeMusic, [manager, ref] {
-            if (FightManager* live = manager.get()) live->playSoundFX(ref.get());
-        });
-    }
+    m->playAfter(delayBeforeMusic, music.get(), onLoadSound.get());
     // Each side's fighter: the chosen one, and for a CPU without a choice the stage's opponent.
     const auto& fighters = m->fighters();
     for (int player = 1; player <= 2; ++player) {

@@ -215,6 +215,22 @@ void FightManager::delayedAction(double seconds, std::function<void()> action) {
     actions_.push_back({clock_ + std::max(0.0, seconds), std::move(action)});
 }
 
+void FightManager::playAfter(double seconds, AudioClip* music, AudioClip* soundFX) {
+    Ref<FightManager> self = this;
+    if (music) {
+        Ref<AudioClip> clip = music;
+        delayedAction(seconds, [self, clip] {
+            if (FightManager* m = self.get()) m->playMusic(clip.get());
+        });
+    }
+    if (soundFX) {
+        Ref<AudioClip> clip = soundFX;
+        delayedAction(seconds, [self, clip] {
+            if (FightManager* m = self.get()) m->playSoundFX(clip.get());
+        });
+    }
+}
+
 VP_REGISTER(SelectedStage) {
     type.VP_FIELD(name).VP_FIELD(prefab).VP_FIELD(music);
 }

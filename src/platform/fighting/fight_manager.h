@@ -134,6 +134,9 @@ public:
     void stopSounds();
     // Runs `action` after `seconds` of game time (dropped with the manager).
     void delayedAction(double seconds, std::function<void()> action);
+    // After `seconds`, plays `music` (playMusic) and then `soundFX` (playSoundFX); a null clip is
+    // skipped. A screen's opening sounds.
+    void playAfter(double seconds, AudioClip* music, AudioClip* soundFX);
     // How many delayed actions wait.
     int pendingActions() const { return static_cast<int>(actions_.size()); }
 

@@ -29,6 +29,13 @@ Camera* Camera::main() {
     return found;
 }
 
+Camera* Camera::drawingInto(std::string_view name) {
+    if (name.empty()) return nullptr;
+    for (Camera* c : liveListOf<Camera>().walk())
+        if (c->alive() && c->targetTexture == name) return c;
+    return nullptr;
+}
+
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
     for (Camera* c : liveListOf<Camera>().walk())

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -39,6 +40,9 @@ public:
     static Camera* main();
     // Every enabled camera on an active object, by depth (equal depths in the order they came on).
     static std::vector<Camera*> allCameras();
+    // The first enabled camera on an active object that renders into the texture `name`, or
+    // nullptr (and nullptr for an empty name: those cameras draw on the screen).
+    static Camera* drawingInto(std::string_view name);
 
     // Renders everything with `shader` from now on.
     void setReplacementShader(std::string shader) { replacementShader = std::move(shader); }

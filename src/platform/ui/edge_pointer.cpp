@@ -8,6 +8,8 @@
 #include "platform/reflect/registry.h"
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/raw_image.h"
+#include "platform/ui/ui_rect.h"
 
 namespace vp {
 
@@ -39,18 +41,28 @@ EdgePlacement EdgePointer::place(Vec4 clip, Vec2 screen, float margin, float ins
 EdgePlacement EdgePointer::placement() const {
     const SceneObject* goal = target.get();
     if (!live() || !goal || !goal->activeInHierarchy()) return {};
+    const SceneObject* picture = frame.get();
     const Camera* camera = Camera::main();
+    ScreenRect area{{0.0f, 0.0f}, Canvas::screenSize()};
+    if (picture) {
+        const RawImage* image = picture->activeInHierarchy() ? picture->getComponent<RawImage>() : nullptr;
+        camera = image ? Camera::drawingInto(image->texture) : nullptr;
+        area = UIRect::rectOf(picture);
+    }
     if (!camera) return {};
-    const Vec2 screen = Canvas::screenSize();
-    if (!(screen.y > 0.0f)) return {};
-    const Mat4 vp = camera->projectionMatrix(screen.x / screen.y) * camera->viewMatrix();
+    const Vec2 size = area.size();
+    if (!(size.x > 0.0f) || !(size.y > 0.0f)) return {};
+    // The frame shows the camera's whole picture, stretched to the frame's shape.
+    const Mat4 vp = camera->projectionMatrix(size.x / size.y) * camera->viewMatrix();
     const Canvas* canvas = Canvas::of(object());
     const float scale = canvas ? canvas->scaleFactor() : 1.0f;
-    return place(vp * Vec4(goal->transform().position(), 1.0f), screen, margin * scale, inViewInset * scale);
+    EdgePlacement at = place(vp * Vec4(goal->transform().position(), 1.0f), size, margin * scale, inViewInset * scale);
+    if (at.shown) at.centre += area.min;
+    return at;
 }
 
 VP_REGISTER(EdgePointer) {
-    type.base<UIElement>().VP_FIELD(target).VP_FIELD(margin).VP_FIELD(inViewInset);
+    type.base<UIElement>().VP_FIELD(target).VP_FIELD(frame).VP_FIELD(margin).VP_FIELD(inViewInset);
 }
 
 }  // namespace vp

@@ -1,5 +1,6 @@
-// GoalEdgeArrow: on the HUD's edge arrow, makes it point at what the goal arrow (LookAtPointer)
-// faces, so the screen's edge shows the way to the current goal while it is out of sight.
+// GoalEdgeArrow: on a HUD edge arrow (the screen's, or the one on the minimap's rim), makes it
+// point at what the goal arrow (LookAtPointer) faces, so the edge shows the way to the current goal
+// while it is out of sight.
 #pragma once
 
 #include "platform/engine/behaviour.h"
