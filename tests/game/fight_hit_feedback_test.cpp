@@ -120,7 +120,9 @@ TEST_F(FightFeel, EachKindPlaysItsOwnSoundAndOnlyHeavyHitsAndKnockOutsShake) {
         frames(1);
         feedback->onEvent(BattleEvent{c.kind, 0, c.value, 500, 1200});
         frames(1);
-        if (c.clip) EXPECT_EQ(vp::audio().playCount(c.clip), 1);
+        if (c.clip) {
+            EXPECT_EQ(vp::audio().playCount(c.clip), 1);
+        }
         int played = 0;
         for (const auto& [name, n] : vp::audio().playCounts()) played += n;
         EXPECT_EQ(played, c.clip ? 1 : 0);
