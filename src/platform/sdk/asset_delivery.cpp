@@ -151,7 +151,8 @@ void AssetDelivery::step(PackRequest& r) {
         w.part = packFolder() / (r.name_ + ".pack.part");
         if (fs::is_regular_file(w.cached, ec) && !fs::is_symlink(w.cached, ec)) {
             std::string why;
-            if (ContentPack::open(w.cached.string(), why)) {  // delivered on an earlier run
+            // Delivered on an earlier run: the copy checked here is the one handed over.
+            if ((w.ready = ContentPack::open(w.cached.string(), why))) {
                 r.progress_ = 1;
                 r.status_ = PackStatus::Available;
                 w.phase = Phase::Available;
