@@ -42,6 +42,8 @@ struct DeviceState {
     window::AdOverlay ads;
     std::set<SDL_FingerID> fingersOnAd;  // touches that began on a full-screen ad stay with it
     bool closed = false;
+    int windowedWidth = 0, windowedHeight = 0;  // the client size before going full screen
+    bool fullscreenAsked = false;               // F11 was pressed in a frame since the last look
 
     Vec2 drawableSize() const {
         int w = 0, h = 0;
@@ -62,18 +64,35 @@ struct DeviceState {
     }
 };
 
+// F11: full screen and back. Going full screen the window is first grown to the desktop (with no
+// window manager nothing else grows it, and SDL would report a size never drawn); coming back it
+// takes the size it had.
+void toggleFullscreen(DeviceState& d) {
+    if (SDL_GetWindowFlags(d.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+        SDL_SetWindowFullscreen(d.window, 0);
+        if (d.windowedWidth > 0 && d.windowedHeight > 0) {
+            SDL_SetWindowSize(d.window, d.windowedWidth, d.windowedHeight);
+            SDL_SetWindowPosition(d.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+    } else {
+        SDL_GetWindowSize(d.window, &d.windowedWidth, &d.windowedHeight);
+        SDL_DisplayMode desktop;
+        int display = std::max(0, SDL_GetWindowDisplayIndex(d.window));
+        if (SDL_GetDesktopDisplayMode(display, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+            SDL_SetWindowPosition(d.window, 0, 0);
+            SDL_SetWindowSize(d.window, desktop.w, desktop.h);
+        }
+        SDL_SetWindowFullscreen(d.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    d.updateSizes();
+}
+
 // The window's own events; everything else goes to the input feeder.
 void handle(const SDL_Event& e, DeviceState& d) {
     switch (e.type) {
         case SDL_QUIT: d.closed = true; return;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) d.updateSizes();
-            break;
-        case SDL_KEYDOWN:
-            if (!e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) {
-                bool full = SDL_GetWindowFlags(d.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                SDL_SetWindowFullscreen(d.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            }
             break;
         // A full-screen ad covers the game: presses go to it (its close button) and not below.
         case SDL_MOUSEBUTTONDOWN:
@@ -212,6 +231,11 @@ int runWindow(const WindowOptions& options) {
             status = 1;
         }
         gWindowOpen = true;
+        // F11 is read from every frame's input, a script's frames included, so a scripted press
+        // does what a real one does; the window acts on it between frames.
+        engine().addSystem(Phase::Input, "window.fullscreenKey", [&d] {
+            if (input().getKeyDown(Key::F11)) d.fullscreenAsked = !d.fullscreenAsked;
+        });
         gPendingShot.clear();
         gPendingWidth = gPendingHeight = 0;
         gShotFailed = false;
@@ -249,6 +273,11 @@ int runWindow(const WindowOptions& options) {
             last = now;
             engine().frame(dt);
             if (engine().quitRequested()) break;
+            // Read from the frame's input, so a script's key press does it as a real one does.
+            if (d.fullscreenAsked) {
+                d.fullscreenAsked = false;
+                toggleFullscreen(d);
+            }
 
             double elapsed = static_cast<double>(now - start) / static_cast<double>(frequency);
             d.ads.update(elapsed);
@@ -283,6 +312,7 @@ int runWindow(const WindowOptions& options) {
             if (buildingAhead) buildingAhead = renderer.prepareAhead();
         }
         gWindowOpen = false;
+        engine().removeSystem("window.fullscreenKey");
         gPendingShot.clear();
         if (status == 0 && gShotFailed) status = 2;
     }
