@@ -55,6 +55,10 @@ int runWindowScript(Driver& driver, const std::string& scriptPath, WindowOptions
         done = true;
         return false;
     };
+    // The window's own frame between two lines moves the game on by the driver's frame time, as
+    // every frame the commands run do: on real time a slow or busy machine would turn, fade and
+    // tween things further before each picture than a quick one.
+    window.fixedFrameSeconds = driver.frameDt();
     int status = frontEnd->runWindow(window);
     if (!done) out << driver.summary() << '\n' << std::flush;
     if (status != 0) return status;

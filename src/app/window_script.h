@@ -12,7 +12,8 @@ namespace vp {
 class Driver;
 
 // Opens the window with the commands of `scriptPath` fed to `driver` one line before each frame
-// (answers and the summary on `out`) and the window-only command `screenshot FILE` added. A
+// (answers and the summary on `out`) and the window-only command `screenshot FILE` added; each of
+// the window's frames moves the game on by the driver's frame time, not real time. A
 // screenshot in `window` is taken once the script is done; without one the window closes then.
 // Returns the window's exit status when it failed, else the script's (2 errored, 1 a check
 // failed, 0 all well); 2 when the script cannot be read.

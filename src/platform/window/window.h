@@ -23,8 +23,8 @@ struct WindowOptions {
     // more to do. While it is set, the screenshot above waits for it to be done; with no
     // screenshot asked for, the window closes when it is done.
     std::function<bool()> betweenFrames;
-    // Recording: when positive, every frame moves the game on by exactly this many seconds,
-    // whatever the real time, so the same run draws the same pictures.
+    // Recording and scripts: when positive, every frame moves the game on by exactly this many
+    // seconds, whatever the real time, so the same run draws the same pictures.
     double fixedFrameSeconds = 0;
     // Recording: called with the pixels of every drawn frame (RGBA8, bottom row first), before
     // the frame shows.
