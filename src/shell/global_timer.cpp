@@ -167,6 +167,7 @@ void GlobalTimer::koiBmathod() {
             to->anchorMax = from->anchorMax;
             to->pivot = from->pivot;
             to->anchoredPosition = from->anchoredPosition;
+            to->upright = from->upright;
         }
         if (vp::Canvas* canvas = display->getComponent<vp::Canvas>()) canvas->sortOrder = anchor.sortOrder;
         return;

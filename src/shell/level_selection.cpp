@@ -15,6 +15,7 @@
 #include "shell/levels.h"
 #include "shell/progress_keys.h"
 #include "shell/sound_manager.h"
+#include "ui/drag_scroll.h"  // meets: the level row's scroller, on the row itself
 
 namespace vorthane {
 
@@ -31,7 +32,12 @@ void LevelSelection::awake() {
     levelNumber = vp::prefs().getInt(keys::kLevels);
     if (container) {
         if (levelNumber >= 0 && levelNumber < static_cast<int>(containerPos.size())) {
-            const float x = containerPos[levelNumber];
+            float x = containerPos[levelNumber];
+            // The stored places suit the landscape row; the row's scroller moves them to the
+            // same point of its range on a screen of another width.
+            const vp::Transform* row = container->transform().parent();
+            if (const DragScroll* scroll = row ? row->object()->getComponent<DragScroll>() : nullptr)
+                x = scroll->fromDesign(x);
             container->transform().setLocalPosition({x, 0, 0});
             // On the canvas the list's rectangle follows.
             if (vp::UIRect* rect = container->getComponent<vp::UIRect>()) rect->anchoredPosition = {x, 0};

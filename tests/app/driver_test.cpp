@@ -886,7 +886,7 @@ TEST(AppBinary, TheHeadlessScreenTakesTheWindowSize) {
     const std::string common = "--headless --data-dir " + data.path().string() + " --fresh-data";
     std::string out;
     EXPECT_EQ(runBinary(common + " --window-size 800x1280",
-                        "expect call Canvas scaleFactor == 0.41666666\nwindow 1920 1080\n"
+                        "expect call Canvas scaleFactor == 0.6666667\nwindow 1920 1080\n"
                         "expect call Canvas scaleFactor == 1\nwindow 10 10\n",
                         out),
               2)

@@ -164,6 +164,13 @@ vp::SceneObject* panelOf(vp::SceneObject* o) {
     return o;
 }
 
+// Screen pixels per reference pixel where the object is laid out: its canvas's, shrunk with any
+// box fitted to a smaller screen (distances on such a box are in its own reference pixels).
+float layoutScale(vp::SceneObject* o) {
+    if (const vp::UIRect* r = o->getComponent<vp::UIRect>()) return r->scaleFactor();
+    return vp::Canvas::of(o) ? vp::Canvas::of(o)->scaleFactor() : 1.0f;
+}
+
 // Touch targets shown together on one panel keep 24 reference pixels apart, so a thumb hits the one it means.
 TEST_F(PanelButtonsTest, ButtonsStayOnScreenAndShownTogetherStandAtLeast24ReferencePixelsApart) {
     constexpr float kGap = 24.0f;
@@ -176,7 +183,7 @@ TEST_F(PanelButtonsTest, ButtonsStayOnScreenAndShownTogetherStandAtLeast24Refere
             vp::SceneObject* o = button->object();
             const auto undo = showChain(o);
             const vp::ScreenRect mine = vp::UIRect::rectOf(o);
-            const float scale = vp::Canvas::of(o) ? vp::Canvas::of(o)->scaleFactor() : 1.0f;
+            const float scale = layoutScale(o);
             const vp::Vec2 screen = vp::Canvas::screenSize();
             if (o->activeInHierarchy() && !inScrolledRow(o) &&
                 (mine.min.x < -0.5f || mine.min.y < -0.5f || mine.max.x > screen.x + 0.5f || mine.max.y > screen.y + 0.5f))
@@ -232,7 +239,7 @@ TEST_F(PanelButtonsTest, ButtonsOnABoxStayInsideItClearOfItsEdge) {
             const auto undo = showChain(o);
             vp::SceneObject* box = boxOf(o);
             if (box && o->activeInHierarchy() && !inScrolledRow(o)) {
-                const float scale = vp::Canvas::of(o) ? vp::Canvas::of(o)->scaleFactor() : 1.0f;
+                const float scale = layoutScale(o);
                 const vp::ScreenRect b = vp::UIRect::rectOf(box), r = vp::UIRect::rectOf(o);
                 const float margin = std::min({r.min.x - b.min.x, r.min.y - b.min.y, b.max.x - r.max.x, b.max.y - r.max.y}) / scale;
                 const bool services = box->path().rfind("Services/", 0) == 0;

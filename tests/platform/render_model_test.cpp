@@ -157,6 +157,25 @@ TEST_F(RenderModelTest, KeepingTheWidthOfAnAspectWidensTheViewOnNarrowerPictures
     }
 }
 
+// An upright shift draws what the camera looks at higher on tall pictures only, in perspective
+// and orthographic alike; wide pictures keep it centred.
+TEST_F(RenderModelTest, AnUprightShiftRaisesTheViewOnTallPicturesOnly) {
+    Camera* cam = engine().createObject("Cam")->addComponent<Camera>();
+    cam->uprightShift = 0.1f;
+    for (bool ortho : {false, true}) {
+        cam->orthographic = ortho;
+        const struct {
+            float aspect, y;
+        } kRows[] = {{0.625f, 0.6f}, {0.5f, 0.6f}, {1.0f, 0.5f}, {16.0f / 9, 0.5f}};
+        for (const auto& row : kRows) {
+            EXPECT_NEAR(cam->worldToViewportPoint(Vec3(0, 0, 10), row.aspect).y, row.y, 1e-4) << ortho << " at " << row.aspect;
+            // The whole picture moves: a point off the axis keeps its distance from the centre.
+            const float half = ortho ? cam->orthographicSize : std::tan(glm::radians(cam->fieldOfViewFor(row.aspect)) * 0.5f) * 10;
+            EXPECT_NEAR(cam->worldToViewportPoint(Vec3(0, half * 0.5f, 10), row.aspect).y, row.y + 0.25f, 1e-4);
+        }
+    }
+}
+
 TEST_F(RenderModelTest, BeforeRenderHooksRunPerCameraInDepthOrderOnTheCamerasObject) {
     Camera* front = camera("Front", "Untagged", 5);
     Camera* back = camera("Back", "MainCamera", -1);

@@ -161,6 +161,36 @@ TEST_F(UiDrawListTest, EntriesMatchTheirElementsAndLeaveOutWhatCannotBeSeen) {
     EXPECT_EQ(list[5].colour.r, Color::fromHex("#E23B3B").r);  // the popup draws above the rest
 }
 
+// A box fitted to a screen too small for it draws shrunk with what is on it: places as its
+// elements' own rect() says, and its text at the shrunk size.
+TEST_F(UiDrawListTest, AFittedBoxDrawsShrunkWithItsText) {
+    SceneObject* hud = rects_["Panel"]->object()->transform().parent()->object();
+    SceneObject* box = add("Box", hud);
+    rects_["Box"]->sizeDelta = {2400, 600};
+    rects_["Box"]->fitMargin = 48;
+    const Image* frame = image(box, Color::fromHex("#2B2F33"));
+    SceneObject* title = add("Title", box);
+    rects_["Title"]->sizeDelta = {800, 100};
+    rects_["Title"]->anchoredPosition = {0, 200};
+    Text* text = title->addComponent<Text>();
+    text->text = "PAUSED";
+    text->fontSize = 72;
+    input().setScreenSize(1280, 720);
+    const float canvasScale = std::sqrt(1280 / 1920.0f * (720 / 1080.0f));
+    const float shrink = (1920.0f - 96) / 2400;  // 1920 reference pixels across, 48 each side
+    auto list = window::buildUiDrawList();
+    const UiDrawItem* drawnFrame = nullptr;
+    const UiDrawItem* drawnTitle = nullptr;
+    for (const UiDrawItem& item : list) {
+        if (item.kind == UiDrawKind::Text && item.text == "PAUSED") drawnTitle = &item;
+        if (item.rect == frame->rect()) drawnFrame = &item;
+    }
+    ASSERT_TRUE(drawnFrame && drawnTitle);
+    EXPECT_NEAR(drawnFrame->rect.size().x, 2400 * shrink * canvasScale, 1e-2f);
+    EXPECT_EQ(drawnTitle->rect, text->rect());
+    EXPECT_EQ(drawnTitle->pixelSize, static_cast<int>(std::lround(72 * shrink * canvasScale)));
+}
+
 TEST_F(UiDrawListTest, ARefilledListKeepsNothingOfTheEntriesItReuses) {
     std::vector<UiDrawItem> list;
     window::buildUiDrawList(list);

@@ -174,5 +174,69 @@ TEST_F(UiLayoutTest, ScreenAndLocalPointsConvertBothWays) {
     EXPECT_FALSE(none->contains(none->pivotPosition()));
 }
 
+TEST_F(UiLayoutTest, UprightScreensUseTheUprightReferenceAndPlacements) {
+    canvas->scaleMode = CanvasScaleMode::FitScreen;
+    struct Case {
+        int w, h;
+        Vec2 upright;
+        float scale;
+    };
+    const Case cases[] = {
+        {800, 1280, {1080, 1920}, 2.0f / 3.0f},   // upright: the upright reference fits
+        {1080, 2340, {1080, 1920}, 1.0f},         // a tall phone: the width decides
+        {1536, 2048, {1080, 1920}, 2048.0f / 1920},  // an upright tablet: the height decides
+        {1280, 720, {1080, 1920}, 2.0f / 3.0f},   // landscape keeps the landscape reference
+        {1080, 1080, {1080, 1920}, 1080.0f / 1920},  // square is not upright
+        {800, 1280, {0, 0}, 800.0f / 1920},       // no upright reference: the landscape one, fitted
+    };
+    for (const Case& c : cases) {
+        input().setScreenSize(c.w, c.h);
+        canvas->uprightReferenceResolution = c.upright;
+        EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4f) << c.w << "x" << c.h;
+    }
+    // Given fields replace the landscape ones upright; the rest stay; landscape ignores them.
+    canvas->uprightReferenceResolution = {1080, 1920};
+    const Vec2 mid{0.5f, 0.5f};
+    UIRect* box = rectUnder(canvasObject, mid, mid, mid, {-700, 0}, {300, 120});
+    box->upright.anchorMin = box->upright.anchorMax = {0, 0};
+    box->upright.pivot = {0, 0};
+    box->upright.anchoredPosition = {48, 48};
+    input().setScreenSize(800, 1280);
+    expectNear(box->rect().min, {32, 32}, "upright corner");
+    expectNear(box->rect().max, {232, 112}, "upright keeps the landscape size");
+    expectNear(box->size(), {300, 120}, "size in reference pixels");
+    input().setScreenSize(1920, 1080);
+    expectNear(box->rect().min, {110, 480}, "landscape placement");
+    // A child anchors in its parent's upright rectangle.
+    UIRect* child = rectUnder(box->object(), {1, 1}, {1, 1}, {1, 1}, {0, 0}, {60, 60});
+    input().setScreenSize(800, 1280);
+    expectNear(child->rect().max, {232, 112}, "child of an upright placement");
+    EXPECT_FALSE(child->upright.any());
+}
+
+TEST_F(UiLayoutTest, AFittedBoxShrinksWithWhatIsOnItUntilItFits) {
+    canvas->scaleMode = CanvasScaleMode::FitScreen;
+    canvas->uprightReferenceResolution = {1080, 1920};
+    const Vec2 mid{0.5f, 0.5f};
+    UIRect* box = rectUnder(canvasObject, mid, mid, mid, {0, 0}, {1340, 900});
+    box->fitMargin = 48;
+    UIRect* corner = rectUnder(box->object(), {1, 1}, {1, 1}, {1, 1}, {-24, -24}, {120, 120});
+    // Upright (1200 x 1920 reference pixels): 1340 + 2 x 48 is too wide, so 1104 / 1340 of it.
+    input().setScreenSize(800, 1280);
+    const float shrink = 1104.0f / 1340;
+    EXPECT_NEAR(box->fitShrink(UIRect::rectOf(canvasObject), canvas->scaleFactor()), shrink, 1e-4f);
+    EXPECT_NEAR(box->scaleFactor(), canvas->scaleFactor() * shrink, 1e-4f);
+    EXPECT_NEAR(corner->scaleFactor(), canvas->scaleFactor() * shrink, 1e-4f);
+    expectNear(box->rect().min, {32, 640 - 450 * shrink * 2 / 3}, "box inside the margin");
+    expectNear(box->size(), {1340, 900}, "sizes stay in the box's own reference pixels");
+    expectNear(corner->rect().max, box->rect().max - Vec2(24 * shrink * 2 / 3), "what is on it shrinks too");
+    // Where it fits it keeps its size; a negative margin never shrinks.
+    input().setScreenSize(1920, 1080);
+    EXPECT_FLOAT_EQ(box->scaleFactor(), 1.0f);
+    input().setScreenSize(800, 1280);
+    box->fitMargin = -1;
+    EXPECT_NEAR(box->scaleFactor(), 2.0f / 3, 1e-4f);
+}
+
 }  // namespace
 }  // namespace vp

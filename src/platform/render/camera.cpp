@@ -61,11 +61,18 @@ Mat4 Camera::viewMatrix() const {
 Mat4 Camera::projectionMatrix(float aspect) const {
     if (!(aspect > 0)) aspect = kDefaultAspect;
     float n = std::max(nearClipPlane, 1e-4f), f = std::max(farClipPlane, n + 1e-3f);
+    // The shift moves the picture in clip space: y gains 2 * shift * w, w being z in perspective
+    // (the row that makes w) and 1 in orthographic.
+    const float shift = aspect < 1 ? uprightShift * 2.0f : 0.0f;
     if (orthographic) {
         float h = orthographicSize, w = h * aspect;
-        return glm::orthoLH_NO(-w, w, -h, h, n, f);
+        Mat4 m = glm::orthoLH_NO(-w, w, -h, h, n, f);
+        m[3][1] += shift;
+        return m;
     }
-    return glm::perspectiveLH_NO(glm::radians(fieldOfViewFor(aspect)), aspect, n, f);
+    Mat4 m = glm::perspectiveLH_NO(glm::radians(fieldOfViewFor(aspect)), aspect, n, f);
+    m[2][1] += shift;
+    return m;
 }
 
 float Camera::fieldOfViewFor(float aspect) const {
@@ -86,7 +93,9 @@ Vec3 Camera::worldToViewportPoint(Vec3 world, float aspect) const {
 VP_REGISTER(Camera) {
     type.base<Component>()
         .VP_FIELD(fieldOfView)
-        .VP_FIELD(keepWidthOfAspect).VP_FIELD(orthographic).VP_FIELD(orthographicSize).VP_FIELD(nearClipPlane)
+        .VP_FIELD(keepWidthOfAspect)
+        .VP_FIELD(uprightShift)
+        .VP_FIELD(orthographic).VP_FIELD(orthographicSize).VP_FIELD(nearClipPlane)
         .VP_FIELD(farClipPlane).VP_FIELD(clearColor).VP_FIELD(depth).VP_FIELD(targetTexture)
         .VP_FIELD(replacementShader).VP_FIELD(cullingMask).VP_METHOD(setReplacementShader).VP_METHOD(resetReplacementShader);
 }

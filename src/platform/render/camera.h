@@ -25,6 +25,10 @@ public:
     // the room the landscape picture does. 0 keeps the vertical field of view at every shape.
     float keepWidthOfAspect = 0;
     static constexpr float kMaxWidenedFieldOfView = 100;
+    // On a picture taller than wide, what the camera looks at is drawn this fraction of the
+    // picture's height higher (negative: lower), so it stands clear of controls along the
+    // bottom of an upright screen. 0 keeps it at the centre.
+    float uprightShift = 0;
     bool orthographic = false;
     float orthographicSize = 5;    // half the view's height in world units (orthographic)
     float nearClipPlane = 0.3f;

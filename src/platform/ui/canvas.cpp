@@ -76,6 +76,15 @@ Vec2 Canvas::screenSize() {
     return Vec2(static_cast<float>(input().screenWidth()), static_cast<float>(input().screenHeight()));
 }
 
+bool Canvas::screenUpright() { return input().screenHeight() > input().screenWidth(); }
+
+Vec2 Canvas::activeReferenceResolution() const {
+    const Canvas* root = rootCanvas();
+    const Vec2 upright = root->uprightReferenceResolution;
+    if (upright.x > 0 && upright.y > 0 && screenUpright()) return upright;
+    return root->referenceResolution;
+}
+
 Canvas* Canvas::of(const SceneObject* object) {
     for (const SceneObject* o = object; o; o = o->transform().parent() ? o->transform().parent()->object() : nullptr)
         for (Canvas* c : o->getComponents<Canvas>())
@@ -96,7 +105,7 @@ float Canvas::scaleFactor() const {
     if (root->scaleMode == CanvasScaleMode::ConstantPixelSize)
         return root->scaleFactorConstant > 0 ? root->scaleFactorConstant : 1.0f;
     Vec2 screen = screenSize();
-    Vec2 ref = root->referenceResolution;
+    Vec2 ref = activeReferenceResolution();
     if (!(ref.x > 0) || !(ref.y > 0) || !(screen.x > 0) || !(screen.y > 0)) return 1.0f;
     if (root->scaleMode == CanvasScaleMode::FitScreen) return std::min(screen.x / ref.x, screen.y / ref.y);
     float match = std::clamp(root->matchWidthOrHeight, 0.0f, 1.0f);
@@ -121,11 +130,13 @@ VP_REGISTER(Canvas) {
     type.base<Component>()
         .VP_FIELD(scaleMode)
         .VP_FIELD(referenceResolution)
+        .VP_FIELD(uprightReferenceResolution)
         .VP_FIELD(matchWidthOrHeight)
         .VP_FIELD(scaleFactorConstant)
         .VP_FIELD(sortOrder)
         .VP_FIELD(overrideSorting)
         .VP_METHOD(scaleFactor)
+        .VP_METHOD(activeReferenceResolution)
         .VP_METHOD(effectiveSortOrder);
 }
 

@@ -28,6 +28,10 @@ public:
     CanvasScaleMode scaleMode = CanvasScaleMode::FitScreen;
     // The screen size the UI is designed at.
     Vec2 referenceResolution{1920.0f, 1080.0f};
+    // The size the UI is designed at for upright screens (taller than wide), used in place of
+    // referenceResolution there; 0 by 0 keeps referenceResolution at every shape. Rectangles
+    // with an upright placement (UIRect::upright) take it on those screens.
+    Vec2 uprightReferenceResolution{0.0f, 0.0f};
     // With ScaleWithScreenSize: 0 scales with the width only, 1 with the height only, between
     // blends them (logarithmically).
     float matchWidthOrHeight = 0.5f;
@@ -40,8 +44,13 @@ public:
 
     // Screen pixels per reference pixel, from the root canvas's mode and the current screen.
     float scaleFactor() const;
+    // The reference size in force on the current screen: the upright one on an upright screen
+    // when the root canvas has one, else referenceResolution.
+    Vec2 activeReferenceResolution() const;
     // The screen size in pixels (from the input model).
     static Vec2 screenSize();
+    // Whether the screen is taller than wide.
+    static bool screenUpright();
     // Whether no enabled canvas sits above this one.
     bool isRootCanvas() const;
     // The topmost enabled canvas of this one's chain (itself for a root).

@@ -145,6 +145,9 @@ private:
         // One root decides the scale of every object under this canvas.
         const Canvas* nearest = Canvas::of(top);
         scale_ = placedRect ? placedScale : nearest ? nearest->scaleFactor() : 1.0f;
+        // A canvas drawn on its own inside a fitted box keeps the box's shrink.
+        if (const UIRect* own = placedRect ? nullptr : top->getComponent<UIRect>(); own && nearest && !nearest->isRootCanvas())
+            scale_ = own->scaleFactor();
         groups_.clear();
         pushGroupsAbove(*top);
         visit(*top, nullptr, placedRect);
@@ -184,6 +187,9 @@ private:
         }
         const bool ownGroup = firstCanvas && firstCanvas != group_ && firstCanvas->live() && firstCanvas->overrideSorting;
         if (!ownGroup) {  // else drawn as its own group
+            // A fitted box shrinks itself and everything on it.
+            const float scaleAbove = scale_;
+            if (ownRect && ownRect->fitMargin >= 0 && parentRect) scale_ *= ownRect->fitShrink(*parentRect, scale_);
             const ScreenRect rect = ownAtTop      ? *ownAtTop
                                     : !parentRect ? UIRect::rectOf(&object)
                                     : ownRect   ? ownRect->rectIn(*parentRect, scale_)
@@ -195,6 +201,7 @@ private:
             }
             elements_.resize(firstElement);
             for (const Transform* child : object.transform().children()) visit(*child->object(), &rect);
+            scale_ = scaleAbove;
         }
         elements_.resize(firstElement);
         groups_.popTo(depth);
