@@ -97,7 +97,7 @@ public:
     // The local file `url` names: "file://" + path, or a plain path; relative paths are in
     // `contentDir`. False with `error` for an empty address or any other scheme.
     static bool resolveUrl(std::string_view url, const std::string& contentDir, std::string& path, std::string& error);
-    // Lockstep (the default; the window turns it off): each frame waits for the picture due, so
+    // Lockstep (the default; a window on the real clock turns it off): each frame waits for the picture due, so
     // a run without a screen is the same every time. Off, late pictures are skipped instead.
     static void setLockstep(bool on);
     static bool lockstep();

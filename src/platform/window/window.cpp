@@ -218,8 +218,10 @@ int runWindow(const WindowOptions& options) {
     // first frame.
     SDL_InitSubSystem(SDL_INIT_AUDIO);
     installSdlAudio();
-    // Videos play against the real clock here: a late picture is skipped, never waited for.
-    VideoPlayer::setLockstep(false);
+    // Videos play against the real clock here (a late picture is skipped, never waited for),
+    // unless the frames move on by a fixed time (a script, the video maker): then the game clock
+    // is not the real one, and each picture is waited for as it is headless.
+    VideoPlayer::setLockstep(options.fixedFrameSeconds > 0);
     // The game's own screenshots (the F key) come out of this window.
     screenCapture().setHandler([](const std::string& path) { return requestWindowScreenshot(path); });
 
