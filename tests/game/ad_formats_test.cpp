@@ -126,8 +126,9 @@ TEST_F(AdFormatsTest, EveryFormatFallsThroughAFailingFirstIdentifierToTheSecond)
         if (isBanner(c.format)) c.show(*ads);
         runSeconds(2);
         EXPECT_EQ(c.unit(*ads), name + "-unit-1");
-        if (c.format == AdFormat::Rewarded)
+        if (c.format == AdFormat::Rewarded) {
             EXPECT_TRUE(vp::log::contains("interstitial failed Loading ID Number0 No fill for rewarded unit rewarded-unit-0"));
+        }
         if (isBanner(c.format)) continue;
         c.show(*ads);
         runSeconds(0.2);

@@ -197,7 +197,9 @@ TEST_F(BrawlPlayerHits, TheThirdQuickHitKnocksDownAndAPauseRestartsTheSeries) {
     for (int i = 0; i < 3; ++i) {
         combat->Hit(blow(-1, 1));
         seconds(0.5);
-        if (i < 2) EXPECT_EQ(state->currentState, UNITSTATENC::IDLE) << i;
+        if (i < 2) {
+            EXPECT_EQ(state->currentState, UNITSTATENC::IDLE) << i;
+        }
     }
     EXPECT_EQ(state->currentState, UNITSTATENC::KNOCKDOWN);
     seconds(4);

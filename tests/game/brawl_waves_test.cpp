@@ -179,7 +179,9 @@ TEST_F(BrawlWaves, AKillBoxRemovesWhatFallsIn) {
         frames(3);
         EXPECT_FALSE(victim) << c.who;
         EXPECT_EQ(kill->restarting(), c.expectRestart) << c.who << " " << c.restartOnPlayer << c.restartOnEnemy;
-        if (std::string(c.who) == "Enemy") EXPECT_EQ(system->currentWave, 1) << "the wave goes on without it";
+        if (std::string(c.who) == "Enemy") {
+            EXPECT_EQ(system->currentWave, 1) << "the wave goes on without it";
+        }
     }
 }
 
@@ -280,6 +282,7 @@ TEST_F(BrawlWeapons, WithAWeaponInHandAPunchSwingsItAndPicksNothingUp) {
     seconds(0.5);
     punch();
     seconds(0.4);
+    EXPECT_FALSE(pipe) << "the pipe went into the hand";
     vp::Ref<vp::SceneObject> bottle = pickup("StageBottle", {-0.4f, 0, 0.3f});
     seconds(0.3);
     punch();

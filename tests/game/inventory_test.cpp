@@ -139,7 +139,9 @@ TEST_P(InventoryBuyTest, EveryCategoryPaysFromTheStoredCashOrNothingHappens) {
         EXPECT_EQ(state(inv, static_cast<int>(p), 0), c.bought ? "owned" : "equipped");
         EXPECT_EQ(inv->notEnoughCoins->activeSelf(), !c.bought);
     }
-    if (c.bought) EXPECT_EQ(preview->getComponent<vp::MeshRenderer>()->sharedMaterial.get(), mats[1].get());
+    if (c.bought) {
+        EXPECT_EQ(preview->getComponent<vp::MeshRenderer>()->sharedMaterial.get(), mats[1].get());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cash, InventoryBuyTest,

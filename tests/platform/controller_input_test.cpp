@@ -55,7 +55,9 @@ TEST_F(ControllerInputTest, EveryInputWalksAndEveryGateStopsEveryInput) {
                 EXPECT_GT(posOf(p).z, before.z);
             } else {
                 EXPECT_LT(moved, 0.01f);
-                if (gate != Gate::Dead) EXPECT_EQ(j->value(), Vec2(0.0f));
+                if (gate != Gate::Dead) {
+                    EXPECT_EQ(j->value(), Vec2(0.0f));
+                }
             }
             freshWorld();
         }
@@ -103,7 +105,9 @@ TEST_F(ControllerInputTest, WalkingAndGuardsKeepGameTime) {
         run(1.0);
         EXPECT_NEAR(flatDistance(posOf(p), at), p->runSpeed * scale, 0.1f + 0.05f * p->runSpeed * scale);
         EXPECT_NEAR(flatDistance(posOf(chaser), chaserAt), chaser->moveSpeed * scale, 0.15f + 0.1f * scale * chaser->moveSpeed);
-        if (scale == 0.0f) EXPECT_FLOAT_EQ(p->health(), health) << "no hit lands in a pause";
+        if (scale == 0.0f) {
+            EXPECT_FLOAT_EQ(p->health(), health) << "no hit lands in a pause";
+        }
         freshWorld();
     }
 }

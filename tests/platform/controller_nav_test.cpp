@@ -194,7 +194,9 @@ TEST_F(ControllerNavTest, CharactersWalkedByTheControllerFireTriggersWithTheirTa
         ThirdPersonPlayer* p = player(r.who == Who::Prisoner ? Vec3(0, 0, 0) : Vec3(0, 0, 10));
         ASSERT_NE(p, nullptr);
         if (r.who == Who::Companion) companion({0, 0, 0})->follow();
-        if (r.who == Who::Guard) ASSERT_NE(guard({0, 0, 0}), nullptr);
+        if (r.who == Who::Guard) {
+            ASSERT_NE(guard({0, 0, 0}), nullptr);
+        }
         if (r.who == Who::Prisoner) line("stick 0 1");
         run(3.0);
         EXPECT_NE(std::find(probe->entered.begin(), probe->entered.end(), r.tag), probe->entered.end());

@@ -46,7 +46,9 @@ TEST_F(OccluderFadeTest, WhoStandsBetweenFadesOutAndComesBackOnItsOwnMaterialsOn
     EXPECT_FLOAT_EQ(alphas(prisoner->object()).first, 1.0f) << "the prisoner is never faded";
     EXPECT_GT(fade->fadedCount(), 0);
     for (auto [r, shared] : before)
-        if (shared) EXPECT_FLOAT_EQ(shared->color.a, 1.0f) << "a shared material is never faded";
+        if (shared) {
+            EXPECT_FLOAT_EQ(shared->color.a, 1.0f) << "a shared material is never faded";
+        }
 
     // Out of the way: back to full over the fade's time, then on the materials it had.
     between->object()->transform().setPosition(Vec3(-5, 0, 0));

@@ -184,7 +184,9 @@ TEST_F(ControllerPlayerTest, OutfitSwapsTheClothesMaterialOnlyAndAccessoriesSitI
             clothes += cloth;
             if (cloth) {
                 EXPECT_EQ(r->sharedMaterial.get(), m) << r->object()->name;
-                if (!m) EXPECT_EQ(r->material.color, c) << r->object()->name;
+                if (!m) {
+                    EXPECT_EQ(r->material.color, c) << r->object()->name;
+                }
             } else {
                 EXPECT_EQ(r->sharedMaterial.get(), nullptr) << r->object()->name << " is skin, not clothes";
                 EXPECT_NE(r->material.color, c) << r->object()->name;

@@ -245,9 +245,13 @@ TEST_F(Physics2DTest, EveryWayAContactEndsTellsTheExitOnce) {
         step();
         ASSERT_EQ(take().size(), 2u);
         c.end(p, k);
-        if (c.atOnce) EXPECT_EQ(take(), c.exits);
+        if (c.atOnce) {
+            EXPECT_EQ(take(), c.exits);
+        }
         step();
-        if (!c.atOnce) EXPECT_EQ(take(), c.exits);
+        if (!c.atOnce) {
+            EXPECT_EQ(take(), c.exits);
+        }
         step(2);
         EXPECT_TRUE(take().empty()) << "no second exit, no new enter";
     }
