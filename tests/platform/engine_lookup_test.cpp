@@ -62,7 +62,9 @@ public:
             return o;
         };
         make("Alpha", nullptr, true, "Enemy")->addComponent<SeekBase>();
-        make("Beta", nullptr, false, "Enemy")->addComponent<SeekDerived>();
+        SceneObject* beta = make("Beta", nullptr, false, "Enemy");
+        beta->addComponent<SeekDerived>();
+        make("Omega", beta, true, "Enemy")->addComponent<SeekBase>();  // active itself, under an inactive one
         gamma = make("Gamma", nullptr, true, "Enemy");
         gamma->addComponent<SeekDerived>();
         make("Delta", gamma, false, "Enemy")->addComponent<SeekBase>();
@@ -90,6 +92,7 @@ TEST_F(EngineLookupTest, FindsObjectsAndComponentsTheWayEachLookupPromises) {
         {"by name", [](auto&) { return names({eng().find("Gamma")}); }, {"Gamma"}},
         {"by name, inactive", [](auto&) { return names({eng().find("Beta")}); }, {"-"}},
         {"by name, inactive self", [](auto&) { return names({eng().find("Delta")}); }, {"-"}},
+        {"by name, under an inactive parent", [](auto&) { return names({eng().find("Omega")}); }, {"-"}},
         {"by name, persistent", [](auto&) { return names({eng().find("Keeper")}); }, {"Keeper"}},
         {"by name, nested", [](auto&) { return names({eng().find("Zeta")}); }, {"Zeta"}},
         {"by name with a path", [](auto&) { return names({eng().find("Gamma/Eps/Zeta")}); }, {"Zeta"}},
@@ -111,7 +114,7 @@ TEST_F(EngineLookupTest, FindsObjectsAndComponentsTheWayEachLookupPromises) {
         {"by type, all, base type", [](auto&) { return ownerNames(eng().findObjectsOfType<SeekBase>()); },
          {"Alpha", "Gamma", "Zeta"}},
         {"by type, all, inactive too", [](auto&) { return ownerNames(eng().findObjectsOfType<SeekBase>(true)); },
-         {"Alpha", "Beta", "Gamma", "Delta", "Zeta"}},
+         {"Alpha", "Beta", "Omega", "Gamma", "Delta", "Zeta"}},
         {"by type, interface", [](auto&) { return ownerNames(eng().findObjectsOfType<Targetable>()); }, {"Gamma"}},
         {"by registered type, base type", [&](auto&) { return ownerNames(eng().findComponents(seekBase, false)); },
          {"Alpha", "Gamma", "Zeta"}},

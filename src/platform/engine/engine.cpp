@@ -560,19 +560,21 @@ std::vector<SceneObject*> Engine::roots() const {
     return out;
 }
 
-void Engine::walk(const std::function<bool(SceneObject*)>& visit) const {
+void Engine::walk(const std::function<bool(SceneObject*)>& visit, bool activeOnly) const {
     // Plain recursion (a std::function calling itself cost a second indirect call per object).
     struct Walker {
         const std::function<bool(SceneObject*)>& visit;
+        bool activeOnly;
         bool from(SceneObject* o) const {
             if (o->destroyed_) return true;
+            if (activeOnly && !o->activeInHierarchy_) return true;  // nor is anything under it
             if (!visit(o)) return false;
             for (Transform* c : o->transform_.children_)
                 if (!from(c->owner_)) return false;
             return true;
         }
     };
-    const Walker walker{visit};
+    const Walker walker{visit, activeOnly};
     for (SceneObject* r : roots())
         if (!walker.from(r)) return;
 }
@@ -596,39 +598,46 @@ SceneObject* Engine::find(std::string_view nameOrPath) const {
         return o && o->activeInHierarchy_ ? o : nullptr;
     }
     SceneObject* found = nullptr;
-    walk([&](SceneObject* o) {
-        if (o->activeInHierarchy_ && o->name == nameOrPath) found = o;
-        return found == nullptr;
-    });
+    walk(
+        [&](SceneObject* o) {
+            if (o->name == nameOrPath) found = o;
+            return found == nullptr;
+        },
+        true);
     return found;
 }
 
 SceneObject* Engine::findWithTag(std::string_view tag) const {
     SceneObject* found = nullptr;
-    walk([&](SceneObject* o) {
-        if (o->activeInHierarchy_ && o->tag == tag) found = o;
-        return found == nullptr;
-    });
+    walk(
+        [&](SceneObject* o) {
+            if (o->tag == tag) found = o;
+            return found == nullptr;
+        },
+        true);
     return found;
 }
 
 std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    walk([&](SceneObject* o) {
-        if (o->activeInHierarchy_ && o->tag == tag) out.push_back(o);
-        return true;
-    });
+    walk(
+        [&](SceneObject* o) {
+            if (o->tag == tag) out.push_back(o);
+            return true;
+        },
+        true);
     return out;
 }
 
 std::vector<Component*> Engine::findComponents(const TypeInfo& type, bool includeInactive) const {
     std::vector<Component*> out;
-    walk([&](SceneObject* o) {
-        if (includeInactive || o->activeInHierarchy_)
+    walk(
+        [&](SceneObject* o) {
             for (auto& c : o->components_)
                 if (c->alive() && c->typeInfo() && c->typeInfo()->isA(&type)) out.push_back(c.get());
-        return true;
-    });
+            return true;
+        },
+        !includeInactive);
     return out;
 }
 

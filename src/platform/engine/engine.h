@@ -80,21 +80,23 @@ public:
     template <class T>
     T* findObjectOfType(bool includeInactive = false) const {
         T* found = nullptr;
-        walk([&](SceneObject* o) {
-            if (!includeInactive && !o->activeInHierarchy()) return true;
-            found = o->getComponent<T>();
-            return found == nullptr;
-        });
+        walk(
+            [&](SceneObject* o) {
+                found = o->getComponent<T>();
+                return found == nullptr;
+            },
+            !includeInactive);
         return found;
     }
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        walk([&](SceneObject* o) {
-            if (includeInactive || o->activeInHierarchy())
+        walk(
+            [&](SceneObject* o) {
                 for (T* t : o->getComponents<T>()) out.push_back(t);
-            return true;
-        });
+                return true;
+            },
+            !includeInactive);
         return out;
     }
     // Every component whose registered type is `type` or derives from it, in hierarchy order.
@@ -103,8 +105,9 @@ public:
     std::vector<SceneObject*> roots() const;
     // Roots of one scene handle, in order.
     const std::vector<SceneObject*>& sceneRoots(int scene) const;
-    // Visits every live object in hierarchy order until `visit` returns false.
-    void walk(const std::function<bool(SceneObject*)>& visit) const;
+    // Visits every live object in hierarchy order until `visit` returns false; with `activeOnly`,
+    // only those active in the hierarchy (an inactive object's subtree is not entered).
+    void walk(const std::function<bool(SceneObject*)>& visit, bool activeOnly = false) const;
 
     // --- Frame loop ---
     // Runs one frame of `realDt` real seconds.
