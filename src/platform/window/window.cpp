@@ -274,7 +274,10 @@ int runWindow(const WindowOptions& options) {
             SDL_GL_SwapWindow(d.window);
             if (!firstShown) {
                 firstShown = true;
-                if (gFirstFrame) std::exchange(gFirstFrame, nullptr)();
+                if (gFirstFrame) {
+                    glFinish();
+                    std::exchange(gFirstFrame, nullptr)();
+                }
                 // Controllers plugged in already arrive as device-added events from here on.
                 if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
                     log::error(std::string("window: no controllers: ") + SDL_GetError());
