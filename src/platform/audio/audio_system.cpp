@@ -1,6 +1,7 @@
 #include "platform/audio/audio_system.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
@@ -14,6 +15,7 @@ AudioSystem::AudioSystem() : backend_(std::make_unique<SilentAudioBackend>()) {}
 AudioSystem::~AudioSystem() = default;
 
 void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
+    pending_ = nullptr;
     if (!backend) backend = std::make_unique<SilentAudioBackend>();
     // Voices belong to the backend that started them: stop them there before it goes.
     std::vector<AudioSource*> snapshot = sources_;
@@ -22,6 +24,21 @@ void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
     backend_ = std::move(backend);
     backend_->setPaused(paused_);
     for (const auto& [group, volume] : groups_) backend_->setGroupVolume(group, volume);
+}
+
+void AudioSystem::setBackendWhenNeeded(std::function<std::unique_ptr<AudioBackend>()> open) {
+    pending_ = std::move(open);
+}
+
+void AudioSystem::openPendingBackend() {
+    if (!pending_) return;
+    auto open = std::exchange(pending_, nullptr);
+    if (std::unique_ptr<AudioBackend> backend = open()) setBackend(std::move(backend));
+}
+
+AudioBackend& AudioSystem::backendToStart() {
+    openPendingBackend();
+    return *backend_;
 }
 
 void AudioSystem::setGroupVolume(std::string_view group, float volume) {
