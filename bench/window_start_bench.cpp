@@ -1,5 +1,6 @@
 // Start to first frame: a bare SDL2 + GL window (window_start_bare) and the game's own start
-// through its window (window_start_game, scene 0 on fresh data), each launched in turn, one of
+// through its window (window_start_game beside the game's executable, linked and loading the
+// window module as the game does; scene 0 on fresh data), each launched in turn, one of
 // each an iteration, timed from just before the launch to the first presented frame. Reports
 // both medians and their ratio (wall time, and the CPU time of all the probe's threads, the
 // steadier figure on a busy machine); the iteration time is the game's wall time. Needs a display:
@@ -74,7 +75,7 @@ void BM_WindowStartToFirstFrame(benchmark::State& state) {
     std::vector<double> bare, game, bareCpu, gameCpu;
     for (auto _ : state) {
         auto b = launch({dir + "/window_start_bare"});
-        auto g = launch({dir + "/window_start_game", "--data-dir", data, "--fresh-data"});
+        auto g = launch({VORTHANE_GAME_PROBE, "--data-dir", data, "--fresh-data"});
         if (!b || !g) {
             state.SkipWithError("a start-up probe failed (no display?)");
             break;

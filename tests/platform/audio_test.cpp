@@ -341,5 +341,128 @@ TEST_F(AudioTest, TheRegistryReachesSourceMethodsByName) {
     EXPECT_EQ(audio().playCount("half"), 1);
 }
 
+TEST_F(AudioTest, ABackendWhenNeededOpensAtTheFirstVoiceOrWhenAskedAndKeepsThePresentOneWithout) {
+    // What starts the opening: a source's play, a one-shot, the owner's ask; an opener that gives
+    // nothing leaves the present backend and what plays on it.
+    enum class Start { Play, OneShot, Ask };
+    struct Case {
+        const char* what;
+        Start start;
+        bool device;  // the opener gives a backend
+    };
+    const Case cases[] = {
+        {"play opens it first", Start::Play, true},
+        {"a one-shot opens it first", Start::OneShot, true},
+        {"asked for, after no voice", Start::Ask, true},
+        {"no device on play", Start::Play, false},
+        {"no device when asked", Start::Ask, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine().reset();
+        auto* before = new SilentAudioBackend;
+        audio().setBackend(std::unique_ptr<AudioBackend>(before));
+        AudioSource* s = source(second_.get());
+        SilentAudioBackend* device = nullptr;
+        int opened = 0;
+        audio().setBackendWhenNeeded([&]() -> std::unique_ptr<AudioBackend> {
+            ++opened;
+            if (!c.device) return nullptr;
+            device = new SilentAudioBackend;
+            return std::unique_ptr<AudioBackend>(device);
+        });
+        frames(1, 0.1);
+        EXPECT_EQ(opened, 0) << "nothing needed it yet";
+        EXPECT_EQ(&audio().backend(), before);
+        if (c.start == Start::Play) s->play();
+        if (c.start == Start::OneShot) s->playOneShot(half_.get(), 1);
+        if (c.start == Start::Ask) audio().openPendingBackend();
+        audio().openPendingBackend();  // only ever once
+        EXPECT_EQ(opened, 1);
+        AudioBackend* now = c.device ? static_cast<AudioBackend*>(device) : before;
+        EXPECT_EQ(&audio().backend(), now);
+        if (c.start != Start::Ask) {
+            EXPECT_TRUE(s->isPlaying()) << "the voice that opened it plays there";
+            EXPECT_EQ(now->activeVoices(), 1u);
+        }
+    }
+}
+
+// The window's sound device comes in after the first frame, when the menu music already plays
+// on the silent backend: looping sounds go on in the new backend from their start (held ones
+// stay held), the rest end; nothing counts as played again.
+TEST_F(AudioTest, ANewBackendTakesOverTheLoopingSoundsAndEndsTheRest) {
+    struct Case {
+        const char* what;
+        bool loop, oneShotOnly, held;
+        bool playingAfter, pausedAfter;
+    } cases[] = {
+        {"looping music", true, false, false, true, false},
+        {"looping music held by pause()", true, false, true, false, true},
+        {"a sound that does not loop", false, false, false, false, false},
+        {"a one-shot on a looping source", true, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine().reset();
+        audio().setBackend(std::make_unique<SilentAudioBackend>());
+        AudioSource* s = source(second_.get());
+        s->loop = c.loop;
+        if (c.oneShotOnly) s->playOneShot(Ref<AudioClip>(second_.get()));
+        else s->play();
+        if (c.held) s->pause();
+        frames(2, 0.1);
+        const int played = audio().playCount(second_->name);
+        auto* next = new SilentAudioBackend();
+        audio().setBackend(std::unique_ptr<AudioBackend>(next));
+        EXPECT_EQ(s->isPlaying(), c.playingAfter);
+        EXPECT_EQ(s->isPaused(), c.pausedAfter);
+        EXPECT_EQ(next->activeVoices(), c.playingAfter || c.pausedAfter ? 1u : 0u);
+        EXPECT_NEAR(s->time(), 0.0, 1e-9);
+        EXPECT_EQ(audio().playCount(second_->name), played);
+        if (c.pausedAfter) {
+            s->unPause();
+            frames(1, 0.1);
+            EXPECT_TRUE(s->isPlaying());
+            EXPECT_NEAR(s->time(), 0.1, 1e-6);
+        }
+    }
+}
+
+TEST_F(AudioTest, ASourceSoundingBeforeABackendWhenNeededPlaysOnUntilItOpensAndSetBackendForgetsIt) {
+    for (bool device : {true, false}) {
+        SCOPED_TRACE(device ? "a device opens" : "no device");
+        engine().reset();
+        AudioSource* s = source(second_.get());
+        s->play();
+        int opened = 0;
+        audio().setBackendWhenNeeded([&]() -> std::unique_ptr<AudioBackend> {
+            ++opened;
+            return device ? std::make_unique<SilentAudioBackend>() : nullptr;
+        });
+        frames(2, 0.1);
+        EXPECT_EQ(opened, 0);
+        EXPECT_TRUE(s->isPlaying()) << "the present backend plays on";
+        audio().openPendingBackend();
+        EXPECT_EQ(opened, 1);
+        // As setBackend: a sound that does not loop ends with the old backend; without a new
+        // one nothing changes.
+        EXPECT_EQ(s->isPlaying(), !device);
+        if (!device) {
+            EXPECT_NEAR(s->time(), 0.2, 1e-9);
+        }
+    }
+
+    int opened = 0;
+    audio().setBackendWhenNeeded([&]() -> std::unique_ptr<AudioBackend> {
+        ++opened;
+        return std::make_unique<SilentAudioBackend>();
+    });
+    audio().setBackend(nullptr);
+    source(second_.get())->play();
+    audio().openPendingBackend();
+    EXPECT_EQ(opened, 0) << "a backend set since replaces the one left waiting";
+}
+
 }  // namespace
 }  // namespace vp

@@ -56,7 +56,7 @@ void AudioSource::play() {
     if (!live()) return;
     AudioClip* c = clip.get();
     if (!c) return;
-    AudioBackend& backend = audio().backend();
+    AudioBackend& backend = audio().backendToStart();
     if (main_) backend.stopVoice(main_);
     clampFields();
     main_ = backend.startVoice(*c, params(1));
@@ -80,9 +80,24 @@ void AudioSource::playOneShot(Ref<AudioClip> shot, float volumeScale) {
     clampFields();
     VoiceParams p = params(volumeScale);
     p.loop = false;
-    VoiceId v = audio().backend().startVoice(*c, p);
+    VoiceId v = audio().backendToStart().startVoice(*c, p);
     if (v) shots_.push_back(Shot{v, c, volumeScale, false});
     audio().noteStarted(*c);
+}
+
+bool AudioSource::carriesOver() const {
+    return live() && main_ && mainClip_ && loop && audio().backend().voiceActive(main_);
+}
+
+void AudioSource::startOnNewBackend(Ref<AudioClip> main, bool held) {
+    AudioClip* c = main.get();
+    if (!live() || !c) return;
+    AudioBackend& backend = audio().backend();
+    clampFields();
+    main_ = backend.startVoice(*c, params(1));
+    mainClip_ = c;
+    if (held) backend.pauseVoice(main_, true);
+    paused_ = held;
 }
 
 void AudioSource::stop() {

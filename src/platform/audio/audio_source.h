@@ -60,6 +60,12 @@ public:
     // Sends changed fields to the backend and forgets voices that ended (the audio system calls
     // this every frame).
     void sync();
+    // (The audio system, as it changes backend.) Whether a looping main clip sounds now, paused
+    // or not: such a sound is carried over to the next backend.
+    bool carriesOver() const;
+    // (The audio system, once the new backend is in.) Starts `main` (the main clip it had) again
+    // there, held if it was held; one-shots are not carried.
+    void startOnNewBackend(Ref<AudioClip> main, bool held);
 
 protected:
     void liveChanged(bool nowLive) override;

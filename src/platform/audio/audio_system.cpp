@@ -1,6 +1,7 @@
 #include "platform/audio/audio_system.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
@@ -14,14 +15,42 @@ AudioSystem::AudioSystem() : backend_(std::make_unique<SilentAudioBackend>()) {}
 AudioSystem::~AudioSystem() = default;
 
 void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
+    pending_ = nullptr;
     if (!backend) backend = std::make_unique<SilentAudioBackend>();
-    // Voices belong to the backend that started them: stop them there before it goes.
+    // Voices belong to the backend that started them: stop them there before it goes. Looping
+    // sounds (music, ambience) carry on in the new one from their start; one-shots end here.
     std::vector<AudioSource*> snapshot = sources_;
-    for (AudioSource* s : snapshot) s->stop();
+    struct Carried {
+        Ref<AudioSource> source;
+        Ref<AudioClip> clip;
+        bool held;  // by pause()
+    };
+    std::vector<Carried> carried;
+    for (AudioSource* s : snapshot) {
+        if (s->carriesOver()) carried.push_back({Ref<AudioSource>(s), Ref<AudioClip>(s->playingClip()), s->isPaused()});
+        s->stop();
+    }
     backend_->stopAll();
     backend_ = std::move(backend);
     backend_->setPaused(paused_);
     for (const auto& [group, volume] : groups_) backend_->setGroupVolume(group, volume);
+    for (Carried& c : carried)
+        if (AudioSource* source = c.source.get()) source->startOnNewBackend(c.clip, c.held);
+}
+
+void AudioSystem::setBackendWhenNeeded(std::function<std::unique_ptr<AudioBackend>()> open) {
+    pending_ = std::move(open);
+}
+
+void AudioSystem::openPendingBackend() {
+    if (!pending_) return;
+    auto open = std::exchange(pending_, nullptr);
+    if (std::unique_ptr<AudioBackend> backend = open()) setBackend(std::move(backend));
+}
+
+AudioBackend& AudioSystem::backendToStart() {
+    openPendingBackend();
+    return *backend_;
 }
 
 void AudioSystem::setGroupVolume(std::string_view group, float volume) {

@@ -3,6 +3,7 @@
 // under the global audio pause.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,11 +23,20 @@ public:
     AudioSystem();
     ~AudioSystem();
 
-    // Replaces the backend (the silent one by default); every voice of the old one stops.
+    // Replaces the backend (the silent one by default); every voice of the old one stops. A
+    // backend left waiting by setBackendWhenNeeded is forgotten.
     void setBackend(std::unique_ptr<AudioBackend> backend);
+    // Makes the backend `open` gives (nullptr: none, the present one stays) the backend as
+    // setBackend does, but only once it is needed: just before the next voice starts or at
+    // openPendingBackend(), whichever comes first. Until then the present backend plays on.
+    void setBackendWhenNeeded(std::function<std::unique_ptr<AudioBackend>()> open);
+    // Opens the backend setBackendWhenNeeded left waiting, if there is one.
+    void openPendingBackend();
     // The backend voices play on.
     AudioBackend& backend() { return *backend_; }
     const AudioBackend& backend() const { return *backend_; }
+    // The backend a new voice starts on: the one left waiting opens first.
+    AudioBackend& backendToStart();
 
     // The global pause: while on, every source holds where it is (except those that ignore it).
     void setPaused(bool paused);
@@ -64,6 +74,7 @@ public:
 
 private:
     std::unique_ptr<AudioBackend> backend_;
+    std::function<std::unique_ptr<AudioBackend>()> pending_;  // setBackendWhenNeeded's, until it opens
     bool paused_ = false;
     std::unordered_map<std::string, int> counts_;
     std::unordered_map<std::string, float> groups_;

@@ -1,27 +1,30 @@
 #include "platform/os/zip_archive.h"
 
 #include <sys/stat.h>
-#include <zip.h>
 
 #include <filesystem>
 #include <unordered_set>
 
+#include "platform/os/zip_library.h"
+
 namespace vp::os {
 
 struct ZipArchive::Impl {
+    explicit Impl(const ZipLibrary& library) : z(library) {}
+    const ZipLibrary& z;
     zip_t* zip = nullptr;
     std::string bytes;  // the archive itself when opened from memory
     ~Impl() {
-        if (zip) zip_discard(zip);
+        if (zip) z.discard(zip);
     }
 };
 
 namespace {
-std::string zipErrorText(int code) {
+std::string zipErrorText(const ZipLibrary& z, int code) {
     zip_error_t e;
-    zip_error_init_with_code(&e, code);
-    std::string text = zip_error_strerror(&e);
-    zip_error_fini(&e);
+    z.errorInitWithCode(&e, code);
+    std::string text = z.errorStrerror(&e);
+    z.errorFini(&e);
     return text;
 }
 }  // namespace
@@ -52,35 +55,48 @@ std::unique_ptr<ZipArchive> ZipArchive::open(const std::string& path, std::strin
         error = "the archive is a link";
         return nullptr;
     }
-    auto impl = std::make_unique<Impl>();
+    const ZipLibrary* lib = zipLibrary();
+    if (!lib) {
+        error = zipLibraryError();
+        return nullptr;
+    }
+    const ZipLibrary& z = *lib;
+    auto impl = std::make_unique<Impl>(z);
     int code = 0;
-    impl->zip = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    impl->zip = z.open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!impl->zip) {
-        error = "not a readable zip archive (" + zipErrorText(code) + ")";
+        error = "not a readable zip archive (" + zipErrorText(z, code) + ")";
         return nullptr;
     }
     return check(std::move(impl), error, limits);
 }
 
 std::unique_ptr<ZipArchive> ZipArchive::fromBytes(std::string bytes, std::string& error, ZipLimits limits) {
-    auto impl = std::make_unique<Impl>();
-    impl->bytes = std::move(bytes);
-    zip_error_t e;
-    zip_error_init(&e);
-    zip_source_t* source = zip_source_buffer_create(impl->bytes.data(), impl->bytes.size(), 0, &e);
-    if (source) impl->zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &e);
-    if (!impl->zip) {
-        error = std::string("not a readable zip archive (") + zip_error_strerror(&e) + ")";
-        if (source) zip_source_free(source);
-        zip_error_fini(&e);
+    const ZipLibrary* lib = zipLibrary();
+    if (!lib) {
+        error = zipLibraryError();
         return nullptr;
     }
-    zip_error_fini(&e);
+    const ZipLibrary& z = *lib;
+    auto impl = std::make_unique<Impl>(z);
+    impl->bytes = std::move(bytes);
+    zip_error_t e;
+    z.errorInit(&e);
+    zip_source_t* source = z.sourceBufferCreate(impl->bytes.data(), impl->bytes.size(), 0, &e);
+    if (source) impl->zip = z.openFromSource(source, ZIP_RDONLY | ZIP_CHECKCONS, &e);
+    if (!impl->zip) {
+        error = std::string("not a readable zip archive (") + z.errorStrerror(&e) + ")";
+        if (source) z.sourceFree(source);
+        z.errorFini(&e);
+        return nullptr;
+    }
+    z.errorFini(&e);
     return check(std::move(impl), error, limits);
 }
 
 std::unique_ptr<ZipArchive> ZipArchive::check(std::unique_ptr<Impl> impl, std::string& error, ZipLimits limits) {
-    zip_int64_t count = zip_get_num_entries(impl->zip, 0);
+    const ZipLibrary& z = impl->z;
+    zip_int64_t count = z.getNumEntries(impl->zip, 0);
     if (count < 0 || static_cast<uint64_t>(count) > limits.maxEntries) {
         error = "more than " + std::to_string(limits.maxEntries) + " entries";
         return nullptr;
@@ -90,9 +106,9 @@ std::unique_ptr<ZipArchive> ZipArchive::check(std::unique_ptr<Impl> impl, std::s
     uint64_t total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
-        zip_stat_init(&st);
-        const char* rawName = zip_get_name(archive->impl_->zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-        if (!rawName || zip_stat_index(archive->impl_->zip, static_cast<zip_uint64_t>(i), 0, &st) != 0 ||
+        z.statInit(&st);
+        const char* rawName = z.getName(archive->impl_->zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        if (!rawName || z.statIndex(archive->impl_->zip, static_cast<zip_uint64_t>(i), 0, &st) != 0 ||
             !(st.valid & ZIP_STAT_SIZE)) {
             error = "entry " + std::to_string(i) + " cannot be read";
             return nullptr;
@@ -108,7 +124,7 @@ std::unique_ptr<ZipArchive> ZipArchive::check(std::unique_ptr<Impl> impl, std::s
         }
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
-        if (zip_file_get_external_attributes(archive->impl_->zip, static_cast<zip_uint64_t>(i), 0, &opsys,
+        if (z.fileGetExternalAttributes(archive->impl_->zip, static_cast<zip_uint64_t>(i), 0, &opsys,
                                              &attributes) == 0 &&
             opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK) {
             error = "entry \"" + name + "\" is a link";
@@ -140,15 +156,16 @@ bool ZipArchive::read(std::string_view name, std::string& out, std::string& erro
     out.clear();
     for (size_t k = 0; k < entries_.size(); ++k) {
         if (entries_[k].name != name) continue;
-        zip_file_t* file = zip_fopen_index(impl_->zip, indices_[k], 0);
+        const ZipLibrary& z = impl_->z;
+        zip_file_t* file = z.fopenIndex(impl_->zip, indices_[k], 0);
         if (!file) {
             error = "entry \"" + std::string(name) + "\" cannot be opened";
             return false;
         }
         const uint64_t size = entries_[k].size;
         out.resize(static_cast<size_t>(size) + 1);  // one byte more: an entry longer than it says shows
-        zip_int64_t got = zip_fread(file, out.data(), out.size());
-        zip_fclose(file);
+        zip_int64_t got = z.fread(file, out.data(), out.size());
+        z.fclose(file);
         if (got < 0) {
             error = "entry \"" + std::string(name) + "\" is damaged";
             out.clear();
@@ -168,30 +185,36 @@ bool ZipArchive::read(std::string_view name, std::string& out, std::string& erro
 
 bool writeZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& files,
               std::string& error) {
+    const ZipLibrary* lib = zipLibrary();
+    if (!lib) {
+        error = zipLibraryError();
+        return false;
+    }
+    const ZipLibrary& z = *lib;
     int code = 0;
-    zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    zip_t* zip = z.open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!zip) {
-        error = "cannot create " + path + " (" + zipErrorText(code) + ")";
+        error = "cannot create " + path + " (" + zipErrorText(z, code) + ")";
         return false;
     }
     for (const auto& [name, contents] : files) {
         if (!safeEntryName(name)) {
             error = "entry name refused: \"" + name + "\"";
-            zip_discard(zip);
+            z.discard(zip);
             return false;
         }
         // libzip reads the buffer at close, so it must stay: `files` outlives the close below.
-        zip_source_t* source = zip_source_buffer(zip, contents.data(), contents.size(), 0);
-        if (!source || zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
-            if (source) zip_source_free(source);
-            error = "cannot add " + name + ": " + zip_strerror(zip);
-            zip_discard(zip);
+        zip_source_t* source = z.sourceBuffer(zip, contents.data(), contents.size(), 0);
+        if (!source || z.fileAdd(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+            if (source) z.sourceFree(source);
+            error = "cannot add " + name + ": " + z.strerror(zip);
+            z.discard(zip);
             return false;
         }
     }
-    if (zip_close(zip) != 0) {
-        error = "cannot write " + path + ": " + zip_strerror(zip);
-        zip_discard(zip);
+    if (z.close(zip) != 0) {
+        error = "cannot write " + path + ": " + z.strerror(zip);
+        z.discard(zip);
         return false;
     }
     return true;

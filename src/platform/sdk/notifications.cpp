@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -144,28 +145,44 @@ LocalNotifications& notifications() {
 }
 
 LocalNotifications::Backend desktopNotificationBackend(const std::string& appName) {
-    // libnotify's C interface, looked up by name so that a machine without it runs the same.
+    // libnotify's C interface, looked up by name so that a machine without it runs the same; it is
+    // opened (and the session bus asked for a service) at the first delivery, not at start-up.
     using InitFn = int (*)(const char*);
     using NewFn = void* (*)(const char*, const char*, const char*);
     using ShowFn = int (*)(void*, void**);
     using UnrefFn = void (*)(void*);
     using ServerInfoFn = int (*)(char**, char**, char**, char**);
-    void* lib = dlopen("libnotify.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) return nullptr;
-    auto init = reinterpret_cast<InitFn>(dlsym(lib, "notify_init"));
-    auto make = reinterpret_cast<NewFn>(dlsym(lib, "notify_notification_new"));
-    auto show = reinterpret_cast<ShowFn>(dlsym(lib, "notify_notification_show"));
-    auto info = reinterpret_cast<ServerInfoFn>(dlsym(lib, "notify_get_server_info"));
-    auto unref = reinterpret_cast<UnrefFn>(dlsym(lib, "g_object_unref"));
-    if (!init || !make || !show || !info || !unref || !init(appName.c_str())) return nullptr;
-    // Only when a notification service answers on the session bus.
-    char *name = nullptr, *vendor = nullptr, *version = nullptr, *protocol = nullptr;
-    if (!info(&name, &vendor, &version, &protocol)) return nullptr;
-    return [make, show, unref](const LocalNotification& n) {
-        void* note = make(n.title.c_str(), n.body.c_str(), nullptr);
+    struct Desktop {
+        bool looked = false;
+        NewFn make = nullptr;
+        ShowFn show = nullptr;
+        UnrefFn unref = nullptr;
+    };
+    auto desktop = std::make_shared<Desktop>();
+    return [desktop, appName](const LocalNotification& n) {
+        Desktop& d = *desktop;
+        if (!d.looked) {
+            d.looked = true;
+            void* lib = dlopen("libnotify.so.4", RTLD_NOW | RTLD_LOCAL);
+            if (!lib) return false;
+            auto init = reinterpret_cast<InitFn>(dlsym(lib, "notify_init"));
+            auto make = reinterpret_cast<NewFn>(dlsym(lib, "notify_notification_new"));
+            auto show = reinterpret_cast<ShowFn>(dlsym(lib, "notify_notification_show"));
+            auto info = reinterpret_cast<ServerInfoFn>(dlsym(lib, "notify_get_server_info"));
+            auto unref = reinterpret_cast<UnrefFn>(dlsym(lib, "g_object_unref"));
+            if (!init || !make || !show || !info || !unref || !init(appName.c_str())) return false;
+            // Only when a notification service answers on the session bus.
+            char *name = nullptr, *vendor = nullptr, *version = nullptr, *protocol = nullptr;
+            if (!info(&name, &vendor, &version, &protocol)) return false;
+            d.make = make;
+            d.show = show;
+            d.unref = unref;
+        }
+        if (!d.make) return false;
+        void* note = d.make(n.title.c_str(), n.body.c_str(), nullptr);
         if (!note) return false;
-        const bool ok = show(note, nullptr) != 0;
-        unref(note);
+        const bool ok = d.show(note, nullptr) != 0;
+        d.unref(note);
         return ok;
     };
 }

@@ -60,8 +60,8 @@ private:
 // The process-wide service.
 LocalNotifications& notifications();
 
-// The desktop backend: libnotify, opened when the program runs (it is no build dependency);
-// nullptr when the library or a notification service is not there.
+// The desktop backend: libnotify (no build dependency), opened at the first delivery; without
+// the library or a notification service on the session bus it shows nothing (false).
 LocalNotifications::Backend desktopNotificationBackend(const std::string& appName);
 
 }  // namespace vp::sdk

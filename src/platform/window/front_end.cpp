@@ -16,7 +16,8 @@ std::string writeUiShot(const std::string& path, const std::string& contentDir, 
     return "";
 }
 
-constexpr WindowFrontEnd kFrontEnd{&runWindow, &requestWindowScreenshot, &requestWindowSize, &writeUiShot};
+constexpr WindowFrontEnd kFrontEnd{&runWindow, &requestWindowScreenshot, &requestWindowSize, &writeUiShot,
+                                    &onFirstWindowFrame};
 
 }  // namespace
 

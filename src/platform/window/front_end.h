@@ -3,6 +3,7 @@
 // not pay for loading SDL's hundred libraries; programs that link the front end in use it directly.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/engine/math.h"
@@ -19,6 +20,7 @@ struct WindowFrontEnd {
     // from `contentDir`, and writes it to `path` as a PNG; "" when done, else the error to show.
     std::string (*writeUiShot)(const std::string& path, const std::string& contentDir, int width, int height,
                                Color background);
+    void (*onFirstWindowFrame)(std::function<void()> handler);      // see onFirstWindowFrame in window.h
 };
 
 }  // namespace vp

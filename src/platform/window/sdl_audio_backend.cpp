@@ -1,7 +1,6 @@
 #include "platform/window/sdl_audio_backend.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +12,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/render/camera.h"
+#include "platform/window/mixer_library.h"
 
 namespace vp {
 
@@ -84,34 +84,39 @@ SdlAudioBackend::~SdlAudioBackend() { close(); }
 
 bool SdlAudioBackend::open() {
     if (open_) return true;
+    mix_ = window::mixerLibrary();
+    if (!mix_) {
+        log::info("Sound: " + window::mixerLibraryError() + ", playing silently");
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log::info(std::string("Sound: no audio device (") + SDL_GetError() + "), playing silently");
         return false;
     }
-    if (Mix_OpenAudio(kDeviceRate, MIX_DEFAULT_FORMAT, kDeviceChannels, kChunkFrames) != 0) {
-        log::info(std::string("Sound: the audio device does not open (") + Mix_GetError() + "), playing silently");
+    if (mix_->openAudio(kDeviceRate, MIX_DEFAULT_FORMAT, kDeviceChannels, kChunkFrames) != 0) {
+        log::info(std::string("Sound: the audio device does not open (") + SDL_GetError() + "), playing silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&rate, &format, &channels);
+    mix_->querySpec(&rate, &format, &channels);
     rate_ = rate;
     channels_ = channels;
     format_ = format;
-    channelOwner_.assign(static_cast<size_t>(Mix_AllocateChannels(kFirstChannels)), 0);
+    channelOwner_.assign(static_cast<size_t>(mix_->allocateChannels(kFirstChannels)), 0);
     open_ = true;
     return true;
 }
 
 void SdlAudioBackend::close() {
     if (!open_) return;
-    Mix_HaltChannel(-1);
+    mix_->haltChannel(-1);
     voices_.clear();
-    for (auto& [clip, c] : chunks_) Mix_FreeChunk(c.chunk);
+    for (auto& [clip, c] : chunks_) mix_->freeChunk(c.chunk);
     chunks_.clear();
     channelOwner_.clear();
-    Mix_CloseAudio();
+    mix_->closeAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     open_ = false;
     rate_ = channels_ = 0;
@@ -139,7 +144,7 @@ Mix_Chunk* SdlAudioBackend::chunkFor(const AudioClip& clip) {
     if (it != chunks_.end()) {
         if (it->second.clip.get() == &clip) return it->second.chunk;
         // A gone clip's chunk under a new clip at the same address; freeing it halts its channels.
-        Mix_FreeChunk(it->second.chunk);
+        mix_->freeChunk(it->second.chunk);
         chunks_.erase(it);
         reapEnded();
     }
@@ -165,9 +170,9 @@ Mix_Chunk* SdlAudioBackend::chunkFor(const AudioClip& clip) {
         }
         entry.bytes.resize(static_cast<size_t>(cvt.len_cvt));
     }
-    entry.chunk = Mix_QuickLoad_RAW(entry.bytes.data(), static_cast<Uint32>(entry.bytes.size()));
+    entry.chunk = mix_->quickLoadRaw(entry.bytes.data(), static_cast<Uint32>(entry.bytes.size()));
     if (!entry.chunk) {
-        log::error("Sound: cannot make a chunk of \"" + clip.name + "\": " + Mix_GetError());
+        log::error("Sound: cannot make a chunk of \"" + clip.name + "\": " + SDL_GetError());
         return nullptr;
     }
     Mix_Chunk* chunk = entry.chunk;
@@ -177,10 +182,10 @@ Mix_Chunk* SdlAudioBackend::chunkFor(const AudioClip& clip) {
 
 int SdlAudioBackend::freeChannel() {
     for (size_t i = 0; i < channelOwner_.size(); ++i)
-        if (channelOwner_[i] == 0 && !Mix_Playing(static_cast<int>(i))) return static_cast<int>(i);
+        if (channelOwner_[i] == 0 && !mix_->playing(static_cast<int>(i))) return static_cast<int>(i);
     if (channelOwner_.size() >= static_cast<size_t>(kMostChannels)) return -1;
     size_t first = channelOwner_.size();
-    int now = Mix_AllocateChannels(static_cast<int>(std::max<size_t>(kFirstChannels, first * 2)));
+    int now = mix_->allocateChannels(static_cast<int>(std::max<size_t>(kFirstChannels, first * 2)));
     channelOwner_.resize(static_cast<size_t>(now), 0);
     return static_cast<size_t>(now) > first ? static_cast<int>(first) : -1;
 }
@@ -200,13 +205,13 @@ VoiceId SdlAudioBackend::startVoice(const AudioClip& clip, const VoiceParams& pa
     v.length = clip.length();
     v.params = params;
     // Volume and panning go on before the channel starts, so its first samples sound right.
-    Mix_UnregisterAllEffects(channel);
+    mix_->unregisterAllEffects(channel);
     apply(v);
-    if (Mix_PlayChannel(channel, chunk, params.loop ? -1 : 0) < 0) {
-        log::error("Sound: \"" + clip.name + "\" does not play: " + Mix_GetError());
+    if (mix_->playChannel(channel, chunk, params.loop ? -1 : 0) < 0) {
+        log::error("Sound: \"" + clip.name + "\" does not play: " + SDL_GetError());
         return 0;
     }
-    if (v.deviceHeld) Mix_Pause(channel);
+    if (v.deviceHeld) mix_->pause(channel);
     VoiceId id = next_++;
     if (next_ == 0) next_ = 1;
     channelOwner_[static_cast<size_t>(channel)] = id;
@@ -224,20 +229,20 @@ void SdlAudioBackend::apply(Voice& v) {
     if (channels_ < 2) gain *= (s.left + s.right) / 2;
     int volume = static_cast<int>(std::lround(gain * MIX_MAX_VOLUME));
     if (volume != v.appliedVolume) {
-        Mix_Volume(v.channel, volume);
+        mix_->volume(v.channel, volume);
         v.appliedVolume = volume;
     }
     int left = static_cast<int>(std::lround(s.left * 255)), right = static_cast<int>(std::lround(s.right * 255));
     if (channels_ >= 2 && (left != v.appliedLeft || right != v.appliedRight)) {
-        Mix_SetPanning(v.channel, static_cast<Uint8>(left), static_cast<Uint8>(right));
+        mix_->setPanning(v.channel, static_cast<Uint8>(left), static_cast<Uint8>(right));
         v.appliedLeft = left;
         v.appliedRight = right;
     }
     // A rate of 0 or below holds the sound, as the silent backend does.
     bool hold = v.held || (paused_ && !p.ignorePause) || !(p.pitch > 0);
     if (hold != v.deviceHeld) {
-        if (hold) Mix_Pause(v.channel);
-        else Mix_Resume(v.channel);
+        if (hold) mix_->pause(v.channel);
+        else mix_->resume(v.channel);
         v.deviceHeld = hold;
     }
 }
@@ -253,14 +258,14 @@ void SdlAudioBackend::release(VoiceId id) {
 void SdlAudioBackend::reapEnded() {
     std::vector<VoiceId> ended;
     for (const auto& [id, v] : voices_)
-        if (!Mix_Playing(v.channel)) ended.push_back(id);
+        if (!mix_->playing(v.channel)) ended.push_back(id);
     for (VoiceId id : ended) release(id);
 }
 
 void SdlAudioBackend::stopVoice(VoiceId voice) {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
-    Mix_HaltChannel(it->second.channel);
+    mix_->haltChannel(it->second.channel);
     release(voice);
 }
 
@@ -280,7 +285,7 @@ void SdlAudioBackend::setVoiceParams(VoiceId voice, const VoiceParams& params) {
 
 bool SdlAudioBackend::voiceActive(VoiceId voice) const {
     auto it = voices_.find(voice);
-    return it != voices_.end() && Mix_Playing(it->second.channel);
+    return it != voices_.end() && mix_->playing(it->second.channel);
 }
 
 double SdlAudioBackend::voiceTime(VoiceId voice) const {
@@ -308,7 +313,7 @@ void SdlAudioBackend::advance(double realDt) {
             ++it;
             continue;
         }
-        Mix_FreeChunk(it->second.chunk);
+        mix_->freeChunk(it->second.chunk);
         it = chunks_.erase(it);
     }
     reapEnded();
@@ -326,7 +331,7 @@ void SdlAudioBackend::advance(double realDt) {
 }
 
 void SdlAudioBackend::stopAll() {
-    for (const auto& [id, v] : voices_) Mix_HaltChannel(v.channel);
+    for (const auto& [id, v] : voices_) mix_->haltChannel(v.channel);
     voices_.clear();
     std::fill(channelOwner_.begin(), channelOwner_.end(), 0);
 }
@@ -334,15 +339,21 @@ void SdlAudioBackend::stopAll() {
 size_t SdlAudioBackend::activeVoices() const {
     size_t n = 0;
     for (const auto& [id, v] : voices_)
-        if (Mix_Playing(v.channel)) ++n;
+        if (mix_->playing(v.channel)) ++n;
     return n;
 }
 
-bool installSdlAudio() {
+std::unique_ptr<SdlAudioBackend> openSdlAudio() {
     auto backend = std::make_unique<SdlAudioBackend>();
-    if (!backend->open()) return false;
+    if (!backend->open()) return nullptr;
     log::info("Sound: playing on the audio device at " + std::to_string(backend->deviceRate()) + " Hz, " +
               std::to_string(backend->deviceChannels()) + " channels");
+    return backend;
+}
+
+bool installSdlAudio() {
+    std::unique_ptr<SdlAudioBackend> backend = openSdlAudio();
+    if (!backend) return false;
     audio().setBackend(std::move(backend));
     return true;
 }

@@ -1,10 +1,12 @@
-// SdlAudioBackend: the sound device, through SDL2_mixer. Each voice plays on its own mixer
-// channel (one-shots overlap freely); clips become device-format chunks once and stay cached.
-// Placed voices are panned and faded by the listener, which follows the main camera. Without a
-// device open() says so in one info line and returns false, and the silent backend stays.
+// SdlAudioBackend: the sound device, through SDL2_mixer (bound when the device first opens).
+// Each voice plays on its own mixer channel (one-shots overlap freely); clips become device-format
+// chunks once and stay cached. Placed voices are panned and faded by the listener, which follows
+// the main camera. Without a device (or SDL2_mixer) open() says so in one info line and returns
+// false, and the silent backend stays.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,6 +18,9 @@
 struct Mix_Chunk;
 
 namespace vp {
+namespace window {
+struct MixerLibrary;
+}
 
 // The left and right gains (0..1) of a voice after panning and distance.
 struct StereoGain {
@@ -103,6 +108,7 @@ private:
     void reapEnded();
     void release(VoiceId id);
 
+    const window::MixerLibrary* mix_ = nullptr;  // bound by open()
     bool open_ = false;
     int rate_ = 0;
     int channels_ = 0;
@@ -117,6 +123,8 @@ private:
     Quat listenerRotation_{1, 0, 0, 0};
 };
 
+// Opens the sound device: its backend, or nullptr (after one info line) when there is none.
+std::unique_ptr<SdlAudioBackend> openSdlAudio();
 // Opens the sound device and makes it the audio system's backend; false (the silent backend
 // stays) when there is no device.
 bool installSdlAudio();

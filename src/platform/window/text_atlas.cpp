@@ -57,12 +57,13 @@ bool TextAtlas::place(int w, int h, const void* rgba, int rowPixels, AtlasSpot& 
         Page page;
         page.texture = GlTexture::create();
         glBindTexture(GL_TEXTURE_2D, page.texture.id());
-        std::vector<unsigned char> clear(static_cast<size_t>(kPageSize) * kPageSize * 4, 0);
-        for (int row = 0; row < kWhiteBlock; ++row)
-            std::memset(clear.data() + static_cast<size_t>(row) * kPageSize * 4, 255, kWhiteBlock * 4);
+        // Only the white block is written here: nothing reads the rest of a page before a
+        // picture is placed there, and every picture comes with its border.
+        const std::vector<unsigned char> white(static_cast<size_t>(kWhiteBlock) * kWhiteBlock * 4, 255);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPageSize, kPageSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPageSize, kPageSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhiteBlock, kWhiteBlock, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -212,12 +212,14 @@ int runWindow(const WindowOptions& options) {
     d.updateSizes();
     log::info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    // Real sound when there is a device; without one the silent backend keeps time. The window
-    // holds the audio subsystem until SDL quits: shutting it down after a device that does not
-    // open waits for ALSA's device watcher to wake (about 100 ms), which would hold back the
-    // first frame.
-    SDL_InitSubSystem(SDL_INIT_AUDIO);
-    installSdlAudio();
+    // Real sound when there is a device; without one the silent backend keeps time. The device
+    // (and SDL2_mixer with it) opens once the first frame shows, or before it when a sound starts
+    // first. The window holds the audio subsystem until SDL quits: shutting it down after a device
+    // that does not open waits for ALSA's device watcher to wake (about 100 ms).
+    audio().setBackendWhenNeeded([]() -> std::unique_ptr<AudioBackend> {
+        SDL_InitSubSystem(SDL_INIT_AUDIO);
+        return openSdlAudio();
+    });
     // Videos play against the real clock here (a late picture is skipped, never waited for),
     // unless the frames move on by a fixed time (a script, the video maker): then the game clock
     // is not the real one, and each picture is waited for as it is headless.
@@ -305,7 +307,11 @@ int runWindow(const WindowOptions& options) {
             SDL_GL_SwapWindow(d.window);
             if (!firstShown) {
                 firstShown = true;
-                if (gFirstFrame) std::exchange(gFirstFrame, nullptr)();
+                if (gFirstFrame) {
+                    glFinish();
+                    std::exchange(gFirstFrame, nullptr)();
+                }
+                audio().openPendingBackend();
                 // Controllers plugged in already arrive as device-added events from here on.
                 if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
                     log::error(std::string("window: no controllers: ") + SDL_GetError());

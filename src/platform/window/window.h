@@ -41,8 +41,8 @@ bool requestWindowScreenshot(std::string path, int shrink = 1);
 bool requestWindowSize(int width, int height);
 // Whether every screenshot asked for by requestWindowScreenshot has been written so far.
 bool windowScreenshotsWritten();
-// Calls `handler` once, right after the next window presents its first frame (a start-up
-// timing probe uses it); an empty handler asks for nothing.
+// Calls `handler` once, right after the next window presents its first frame and GL has
+// finished drawing it (a start-up timing probe uses it); an empty handler asks for nothing.
 void onFirstWindowFrame(std::function<void()> handler);
 
 // Opens the window and runs the game in it until the window closes, engine().quitRequested()
