@@ -114,7 +114,7 @@ TEST_F(UprightLayoutTest, TheMainMenusButtonsStayOnScreenApartAndReadable) {
             for (size_t j = i + 1; j < buttons.size(); ++j)
                 EXPECT_FALSE(overlap(r, vp::UIRect::rectOf(buttons[j]))) << what << " over " << buttons[j]->path();
             for (vp::Text* label : buttons[i]->getComponentsInChildren<vp::Text>())
-                EXPECT_GE(label->fontSize * label->object()->getComponent<vp::UIRect>()->scaleFactor(), kReadablePixels)
+                EXPECT_GE(label->effectiveFontSize() * label->object()->getComponent<vp::UIRect>()->scaleFactor(), kReadablePixels)
                     << what << ": its label is too small to read";
         }
     }
@@ -127,7 +127,7 @@ TEST_F(UprightLayoutTest, TheTitleStaysClearOfTheCarOnTheStandAtEveryShapeAndTur
         vp::SceneObject* car = vp::engine().findByPath("Stand/Cars/PrisonVan");
         ASSERT_TRUE(title && car && car->activeInHierarchy()) << shape.name;
         const vp::Text* text = title->getComponent<vp::Text>();
-        EXPECT_GE(text->fontSize * title->getComponent<vp::UIRect>()->scaleFactor(), 2 * kReadablePixels) << shape.name;
+        EXPECT_GE(text->effectiveFontSize() * title->getComponent<vp::UIRect>()->scaleFactor(), 2 * kReadablePixels) << shape.name;
         const vp::ScreenRect t = vp::UIRect::rectOf(title);
         // The stand turns the car round: every heading it shows.
         for (int yaw = 0; yaw < 360; yaw += 30) {
