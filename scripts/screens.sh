@@ -26,6 +26,11 @@ for size in 1280x720 1920x1080 800x1280; do
         echo "click RewardCanvas/Slots/RewardPanel/Box/CloseButton"
         echo "frames 3"
         shot main_menu
+        echo "click Canvas/Home/InventoryButton"
+        echo "frames 3"
+        shot inventory_shop
+        echo "click InventoryShop/Window/Close"
+        echo "frames 2"
         echo "click Canvas/Home/PlayButton"
         echo "until scene == 3 within 3"
         echo "frames 2"
@@ -55,6 +60,16 @@ for size in 1280x720 1920x1080 800x1280; do
         echo "load 7"
         echo "run 1.5"
         shot secret_mode
+        # Once the tutorial is done the stage shows its touch controls; then the pause box.
+        echo "store set PosNum1 int 2"
+        echo "load 7"
+        echo "run 1.5"
+        shot secret_controls
+        echo "click SecretModeRoot/ModeStage/BeatEmUpAll/NewUI/HUD/PauseButton"
+        echo "frames 3"
+        shot secret_pause
+        echo "click SecretModeRoot/ModeStage/BeatEmUpAll/NewUI/Menus/PausePanel/Box/ResumeButton"
+        echo "frames 2"
         echo "load 8"
         # The intro video once its pictures come, then skipped to the menu and the selection.
         echo "until call VideoIntroScreen videoLoaded == true within 5"
@@ -70,6 +85,15 @@ for size in 1280x720 1920x1080 800x1280; do
         echo "until active ArcadeModeRoot/CharacterSelect == true within 3"
         echo "run 1"
         shot arcade_selection
+        echo "click ArcadeModeRoot/CharacterSelect/SelectCanvas/ConfirmButton"
+        echo "frames 2"
+        echo "click ArcadeModeRoot/StageSelect/Ladder/Slots/Stage0"
+        echo "until active ArcadeModeRoot/BattleHud == true within 6"
+        echo "until text ArcadeModeRoot/BattleHud/RoundBanner == \"FIGHT\" within 4"
+        shot arcade_battle
+        echo "load ArcadeTraining"
+        echo "run 2"
+        shot arcade_training
     } > "$work/walk.vps"
     w="${size%x*}" h="${size#*x}"
     LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1280x24" \

@@ -193,8 +193,10 @@ void DefaultCharacterSelectionScreen::followImage(vp::Animator* marker, int imag
     if (!image) return;
     vp::UIRect* markerRect = marker->object()->getComponent<vp::UIRect>();
     const vp::UIRect* imageRect = image->object()->getComponent<vp::UIRect>();
-    if (markerRect && imageRect) markerRect->anchoredPosition = imageRect->anchoredPosition;
-    else marker->object()->transform().setPosition(image->object()->transform().position());
+    if (markerRect && imageRect) {
+        markerRect->anchoredPosition = imageRect->anchoredPosition;
+        markerRect->upright.anchoredPosition = imageRect->upright.anchoredPosition;  // the cell's place upright
+    } else marker->object()->transform().setPosition(image->object()->transform().position());
 }
 
 void DefaultCharacterSelectionScreen::UpdateHud() {

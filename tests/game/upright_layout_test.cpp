@@ -1,13 +1,23 @@
 // The screens on upright phones and tablets, laid out by the real scenes from content/: the main
 // menu's buttons stay on the screen, apart and readable, its title clear of the car on the stand;
 // the level row starts at its first cell and still reaches its last; every box keeps what is on
-// it 24 reference pixels inside its edge.
+// it 24 reference pixels inside its edge; the arcade's, the secret mode's and the shops' screens
+// keep what they draw on the screen, their taps apart, their labels readable and their touch
+// controls in the bottom corners.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "brawl/input/ui_button_nc.h"
+#include "fight/default_character_selection_screen.h"
+#include "platform/controller/movement_joystick.h"
+#include "services/bundles_retriever.h"
+#include "shell/constant_values.h"
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -48,6 +58,16 @@ protected:
         vp::resources().clear();
         vp::prefs().deleteAll();
         vp::sdk::resetAll();
+        ConstantValues::AssetBundleLoaded = false;
+        BundlesRetriever::DownloadStarted = false;
+    }
+    // The content pack delivered as at start-up, for the scenes built from it (the secret mode).
+    static void deliverPack() {
+        const auto dir = std::filesystem::path(::testing::TempDir()) / ("upright_pack_" + std::to_string(::getpid()));
+        vp::sdk::setDataDir(dir.string());
+        vp::engine().createObject("BundlesRetriever")->addComponent<BundlesRetriever>();
+        for (int i = 0; i < 120 && !ConstantValues::AssetBundleLoaded; ++i) vp::engine().frame(1.0 / 60);
+        ASSERT_TRUE(ConstantValues::AssetBundleLoaded);
     }
     // Loads the named scene over the persistent services at `w` x `h` and runs its first frame.
     static void open(const char* scene, int w, int h) {
@@ -114,7 +134,7 @@ TEST_F(UprightLayoutTest, TheMainMenusButtonsStayOnScreenApartAndReadable) {
             for (size_t j = i + 1; j < buttons.size(); ++j)
                 EXPECT_FALSE(overlap(r, vp::UIRect::rectOf(buttons[j]))) << what << " over " << buttons[j]->path();
             for (vp::Text* label : buttons[i]->getComponentsInChildren<vp::Text>())
-                EXPECT_GE(label->fontSize * label->object()->getComponent<vp::UIRect>()->scaleFactor(), kReadablePixels)
+                EXPECT_GE(label->effectiveFontSize() * label->object()->getComponent<vp::UIRect>()->scaleFactor(), kReadablePixels)
                     << what << ": its label is too small to read";
         }
     }
@@ -127,7 +147,7 @@ TEST_F(UprightLayoutTest, TheTitleStaysClearOfTheCarOnTheStandAtEveryShapeAndTur
         vp::SceneObject* car = vp::engine().findByPath("Stand/Cars/PrisonVan");
         ASSERT_TRUE(title && car && car->activeInHierarchy()) << shape.name;
         const vp::Text* text = title->getComponent<vp::Text>();
-        EXPECT_GE(text->fontSize * title->getComponent<vp::UIRect>()->scaleFactor(), 2 * kReadablePixels) << shape.name;
+        EXPECT_GE(text->effectiveFontSize() * title->getComponent<vp::UIRect>()->scaleFactor(), 2 * kReadablePixels) << shape.name;
         const vp::ScreenRect t = vp::UIRect::rectOf(title);
         // The stand turns the car round: every heading it shows.
         for (int yaw = 0; yaw < 360; yaw += 30) {
@@ -238,6 +258,121 @@ TEST_F(UprightLayoutTest, WhatStandsOnABoxKeeps24ReferencePixelsFromItsEdge) {
     }
     EXPECT_GT(boxes, 20) << "the dialogs' boxes were found";
     for (const std::string& line : tight) ADD_FAILURE() << line;
+}
+
+// A screen of a scene as the game shows it: `show` made active (with what is above it), `parts`
+// the subtrees drawn together; `touch` when the parts are touch controls.
+struct ScreenCase {
+    std::string scene;
+    std::string show;
+    std::vector<std::string> parts;
+    bool touch = false;
+};
+const std::string kBrawl = "SecretModeRoot/ModeStage/BeatEmUpAll/NewUI/";
+const std::vector<ScreenCase> kScreens = {
+    {"ArcadeMode", "Intro", {"Intro"}},
+    {"ArcadeMode", "ArcadeModeRoot/StoryVideo", {"ArcadeModeRoot/StoryVideo"}},
+    {"ArcadeMode", "ArcadeModeRoot/CharacterSelect/SelectCanvas", {"ArcadeModeRoot/CharacterSelect/SelectCanvas"}},
+    {"ArcadeMode", "ArcadeModeRoot/BattleHud", {"ArcadeModeRoot/BattleHud"}},
+    {"ArcadeMode", "ArcadeModeRoot/BattleHud/TouchControls", {"ArcadeModeRoot/BattleHud/TouchControls"}, true},
+    {"ArcadeTraining", "TrainingRoot/Canvas", {"TrainingRoot/Canvas"}},
+    {"SecretMode", "SecretModeRoot/Canvas", {"SecretModeRoot/Canvas", kBrawl + "HUD"}},
+    {"SecretMode", kBrawl + "Controls", {kBrawl + "Controls"}, true},
+    {"SecretMode", kBrawl + "Menus/PausePanel", {kBrawl + "Menus/PausePanel"}},
+    {"SecretMode", kBrawl + "Menus/TutorialPanel", {kBrawl + "Menus/TutorialPanel"}},
+    {"SecretMode", kBrawl + "Menus/GameOverPanel", {kBrawl + "Menus/GameOverPanel"}},
+    {"SecretMode", kBrawl + "Menus/StageCompletePanel", {kBrawl + "Menus/StageCompletePanel"}},
+    {"SecretMode", kBrawl + "Menus/Offers/ExtraHealthPopup", {kBrawl + "Menus/Offers/ExtraHealthPopup"}},
+    {"SecretMode", kBrawl + "Menus/Offers/AskSpecialPower", {kBrawl + "Menus/Offers/AskSpecialPower"}},
+    {"SecretMode", kBrawl + "Menus/Offers/GiftOffer", {kBrawl + "Menus/Offers/GiftOffer"}},
+    {"SecretMode", kBrawl + "Menus/Offers/ConnectInternet", {kBrawl + "Menus/Offers/ConnectInternet"}},
+    {"MainMenu", "InventoryShop/Weapons", {"InventoryShop/Window", "InventoryShop/Weapons"}},
+    {"MainMenu", "InventoryShop/Outfits", {"InventoryShop/Window", "InventoryShop/Outfits"}},
+    {"MainMenu", "InventoryShop/Accessories", {"InventoryShop/Window", "InventoryShop/Accessories"}},
+    {"MainMenu", "WeaponShop/Panel", {"WeaponShop/Panel"}},
+};
+// Texts left smaller upright, each with its reason: the training room's frame data is one line of
+// some seventy characters that has to fit the width.
+const std::set<std::string> kSmallPrint = {"TrainingRoot/Canvas/FrameDataPanel/FrameData"};
+
+// Whether the object takes a tap: a button, a fight button, a stick.
+bool tappable(const vp::SceneObject* o) {
+    return o->getComponent<vp::Button>() || o->getComponent<UIButtonNC>() || o->getComponent<vp::MovementJoystick>();
+}
+
+TEST_F(UprightLayoutTest, TheArcadeSecretModeAndShopScreensFitApartAndReadable) {
+    for (const Shape& shape : kUpright) {
+        std::string loaded;
+        for (const ScreenCase& screen : kScreens) {
+            if (loaded != screen.scene) {
+                clean();
+                vp::input().setScreenSize(shape.w, shape.h);
+                if (screen.scene == "SecretMode") deliverPack();
+                open(screen.scene.c_str(), shape.w, shape.h);
+                loaded = screen.scene;
+            }
+            const std::string where = std::string(shape.name) + " " + screen.show;
+            vp::SceneObject* shown = vp::engine().findByPath(screen.show);
+            ASSERT_NE(shown, nullptr) << where;
+            const auto undo = show(shown);
+            const vp::Vec2 size = vp::Canvas::screenSize();
+            std::vector<vp::SceneObject*> taps;
+            for (const std::string& part : screen.parts) {
+                vp::SceneObject* root = vp::engine().findByPath(part);
+                ASSERT_NE(root, nullptr) << where << ": " << part;
+                for (vp::UIRect* rect : root->getComponentsInChildren<vp::UIRect>()) {
+                    vp::SceneObject* o = rect->object();
+                    if (!o->activeInHierarchy() || !drawsSomething(o)) continue;
+                    const vp::ScreenRect r = vp::UIRect::rectOf(o);
+                    const std::string what = where + ": " + o->path();
+                    EXPECT_TRUE(r.min.x >= -0.5f && r.min.y >= -0.5f && r.max.x <= size.x + 0.5f && r.max.y <= size.y + 0.5f)
+                        << what << " leaves the screen (" << r.min.x << "," << r.min.y << " .. " << r.max.x << "," << r.max.y << ")";
+                    if (const vp::Text* t = o->getComponent<vp::Text>(); t && !t->text.empty() && t->text != " " && !kSmallPrint.count(o->path()))
+                        EXPECT_GE(t->effectiveFontSize() * rect->scaleFactor(), kReadablePixels - 0.01f) << what << ": too small to read";
+                    if (tappable(o)) taps.push_back(o);
+                }
+            }
+            for (size_t i = 0; i < taps.size(); ++i)
+                for (size_t j = i + 1; j < taps.size(); ++j)
+                    EXPECT_FALSE(overlap(vp::UIRect::rectOf(taps[i]), vp::UIRect::rectOf(taps[j])))
+                        << where << ": " << taps[i]->path() << " over " << taps[j]->path();
+            if (screen.touch) {
+                ASSERT_GE(taps.size(), 6u) << where << ": the controls were found";
+                // The stick at the bottom left, the buttons at the bottom right, all under the
+                // fighters in the lower third or so of the screen.
+                for (vp::SceneObject* tap : taps) {
+                    const vp::ScreenRect r = vp::UIRect::rectOf(tap);
+                    const bool stick = tap->getComponent<vp::MovementJoystick>() != nullptr;
+                    EXPECT_LE(r.max.y, size.y * 0.36f) << where << ": " << tap->path() << " is out of the thumbs' reach";
+                    if (stick) EXPECT_LE(r.max.x, size.x * 0.5f) << where << ": the stick is not at the left";
+                    else EXPECT_GE(r.min.x, size.x * 0.4f) << where << ": " << tap->path() << " is not at the right";
+                }
+            }
+            for (auto it = undo.rbegin(); it != undo.rend(); ++it) it->first->setActive(it->second);
+        }
+    }
+}
+
+// The selection's cursors sit on the fighter they point at wherever the grid stands.
+TEST_F(UprightLayoutTest, TheFighterCursorsFollowTheirCellsUpright) {
+    for (const Shape& shape : kEveryShape) {
+        open("ArcadeMode", shape.w, shape.h);
+        vp::SceneObject* select = vp::engine().findByPath("ArcadeModeRoot/CharacterSelect");
+        ASSERT_NE(select, nullptr);
+        const auto undo = show(select);
+        auto* screen = select->getComponent<DefaultCharacterSelectionScreen>();
+        ASSERT_NE(screen, nullptr);
+        const std::string grid = "ArcadeModeRoot/CharacterSelect/SelectCanvas/Grid/";
+        for (int cell : {4, 0}) {
+            screen->MoveCursor(1, cell);
+            vp::engine().frame(1.0 / 60);
+            const vp::ScreenRect cursor = vp::UIRect::rectOf(vp::engine().findByPath(grid + "P1Cursor"));
+            const vp::ScreenRect fighter = vp::UIRect::rectOf(vp::engine().findByPath(grid + "Fighter" + std::to_string(cell)));
+            EXPECT_NEAR(cursor.centre().x, fighter.centre().x, 0.5f) << shape.name << " fighter " << cell;
+            EXPECT_NEAR(cursor.centre().y, fighter.centre().y, 0.5f) << shape.name << " fighter " << cell;
+        }
+        for (auto it = undo.rbegin(); it != undo.rend(); ++it) it->first->setActive(it->second);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -189,6 +190,30 @@ TEST_F(UiDrawListTest, AFittedBoxDrawsShrunkWithItsText) {
     EXPECT_NEAR(drawnFrame->rect.size().x, 2400 * shrink * canvasScale, 1e-2f);
     EXPECT_EQ(drawnTitle->rect, text->rect());
     EXPECT_EQ(drawnTitle->pixelSize, static_cast<int>(std::lround(72 * shrink * canvasScale)));
+}
+
+// A text with an upright size draws at it on a screen taller than wide, at its own size on a
+// wide one; one without keeps its size on both.
+TEST_F(UiDrawListTest, ATextDrawsAtItsUprightSizeOnlyOnATallScreen) {
+    SceneObject* hud = rects_["Panel"]->object()->transform().parent()->object();
+    Text* small = add("Small", hud)->addComponent<Text>();
+    small->text = "RUN";
+    small->fontSize = 26;
+    small->uprightFontSize = 30;
+    Text* plain = add("Plain", hud)->addComponent<Text>();
+    plain->text = "JUMP";
+    plain->fontSize = 26;
+    const auto drawn = [](const std::string& words) {
+        for (const UiDrawItem& item : window::buildUiDrawList())
+            if (item.kind == UiDrawKind::Text && item.text == words) return item.pixelSize;
+        return -1;
+    };
+    for (const auto& [w, h, upright] : {std::tuple{1280, 720, false}, std::tuple{720, 1280, true}, std::tuple{720, 720, false}}) {
+        input().setScreenSize(w, h);
+        const float scale = small->object()->getComponent<UIRect>()->scaleFactor();
+        EXPECT_EQ(drawn("RUN"), static_cast<int>(std::lround((upright ? 30 : 26) * scale))) << w << "x" << h;
+        EXPECT_EQ(drawn("JUMP"), static_cast<int>(std::lround(26 * scale))) << w << "x" << h;
+    }
 }
 
 TEST_F(UiDrawListTest, ARefilledListKeepsNothingOfTheEntriesItReuses) {

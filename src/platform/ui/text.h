@@ -17,6 +17,9 @@ public:
     std::string text;
     // In reference pixels.
     int fontSize = 32;
+    // The size used instead on an upright screen (taller than wide), for small print that a
+    // landscape layout can afford and an upright one cannot; 0 keeps fontSize there.
+    int uprightFontSize = 0;
     // Where the text sits inside the rectangle.
     TextAnchor alignment = TextAnchor::UpperLeft;
     // The bold face.
@@ -24,6 +27,8 @@ public:
     // The font family; empty for the game's default face.
     std::string font;
 
+    // The size in force on the current screen's shape, in reference pixels.
+    int effectiveFontSize() const;
     // Replaces the text.
     void setText(std::string_view value) { text = std::string(value); }
 };

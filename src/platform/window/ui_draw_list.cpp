@@ -217,7 +217,7 @@ private:
             UiDrawItem& item = nextItem(rect, colour);
             item.kind = UiDrawKind::Text;
             item.text = text.text;
-            item.pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * scale_)));
+            item.pixelSize = std::max(1, static_cast<int>(std::lround(text.effectiveFontSize() * scale_)));
             item.bold = text.bold;
             item.mono = text.font.find("Mono") != std::string::npos;
             item.alignment = text.alignment;
