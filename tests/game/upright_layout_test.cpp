@@ -327,8 +327,11 @@ TEST_F(UprightLayoutTest, TheArcadeSecretModeAndShopScreensFitApartAndReadable) 
                     const std::string what = where + ": " + o->path();
                     EXPECT_TRUE(r.min.x >= -0.5f && r.min.y >= -0.5f && r.max.x <= size.x + 0.5f && r.max.y <= size.y + 0.5f)
                         << what << " leaves the screen (" << r.min.x << "," << r.min.y << " .. " << r.max.x << "," << r.max.y << ")";
-                    if (const vp::Text* t = o->getComponent<vp::Text>(); t && !t->text.empty() && t->text != " " && !kSmallPrint.count(o->path()))
-                        EXPECT_GE(t->effectiveFontSize() * rect->scaleFactor(), kReadablePixels - 0.01f) << what << ": too small to read";
+                    if (const vp::Text* t = o->getComponent<vp::Text>();
+                        t && !t->text.empty() && t->text != " " && !kSmallPrint.count(o->path())) {
+                        EXPECT_GE(t->effectiveFontSize() * rect->scaleFactor(), kReadablePixels - 0.01f)
+                            << what << ": too small to read";
+                    }
                     if (tappable(o)) taps.push_back(o);
                 }
             }
