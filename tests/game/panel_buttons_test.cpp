@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "content_test_support.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/prefs/prefs.h"
@@ -33,27 +34,7 @@
 namespace vorthane {
 namespace {
 
-class PanelButtonsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        clean();
-        vp::log::setOutputEnabled(false);
-        ASSERT_TRUE(vp::scenes().init(VORTHANE_CONTENT_DIR));
-        vp::resources().setContentDir(VORTHANE_CONTENT_DIR);
-    }
-    void TearDown() override {
-        clean();
-        vp::log::setOutputEnabled(true);
-    }
-    static void clean() {
-        vp::input().setScreenSize(1280, 720);
-        vp::engine().reset();
-        vp::scenes().reset();
-        vp::resources().clear();
-        vp::prefs().deleteAll();
-        vp::sdk::resetAll();
-    }
-};
+class PanelButtonsTest : public content_test::ContentTest {};
 
 // The screens the game is laid out for: 16:9 at two sizes, a 19.5:9 phone, a 4:3 tablet, upright.
 struct Shape {

@@ -9,6 +9,7 @@
 #include <numbers>
 #include <string>
 
+#include "content_test_support.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/transform.h"
@@ -26,27 +27,9 @@
 namespace vorthane {
 namespace {
 
-class StoryStagingTest : public ::testing::Test {
+class StoryStagingTest : public content_test::ContentTest {
 protected:
-    void SetUp() override {
-        clean();
-        vp::log::setOutputEnabled(false);
-        ASSERT_TRUE(vp::scenes().init(VORTHANE_CONTENT_DIR));
-        vp::resources().setContentDir(VORTHANE_CONTENT_DIR);
-    }
-    void TearDown() override {
-        clean();
-        vp::log::setOutputEnabled(true);
-    }
-    static void clean() {
-        vp::input().setScreenSize(1280, 720);
-        vp::engine().reset();
-        vp::scenes().reset();
-        vp::resources().clear();
-        vp::prefs().deleteAll();
-        vp::sdk::resetAll();
-        LevelSelection::levelNumber = 0;
-    }
+    void cleanOwn() override { LevelSelection::levelNumber = 0; }
 };
 
 // The screen rectangle (pixels, bottom-left origin) round a standing figure's outline.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "content_test_support.h"
 #include "brawl/input/ui_button_nc.h"
 #include "fight/default_character_selection_screen.h"
 #include "platform/controller/movement_joystick.h"
@@ -39,25 +40,9 @@
 namespace vorthane {
 namespace {
 
-class UprightLayoutTest : public ::testing::Test {
+class UprightLayoutTest : public content_test::ContentTest {
 protected:
-    void SetUp() override {
-        clean();
-        vp::log::setOutputEnabled(false);
-        ASSERT_TRUE(vp::scenes().init(VORTHANE_CONTENT_DIR));
-        vp::resources().setContentDir(VORTHANE_CONTENT_DIR);
-    }
-    void TearDown() override {
-        clean();
-        vp::log::setOutputEnabled(true);
-    }
-    static void clean() {
-        vp::input().setScreenSize(1280, 720);
-        vp::engine().reset();
-        vp::scenes().reset();
-        vp::resources().clear();
-        vp::prefs().deleteAll();
-        vp::sdk::resetAll();
+    void cleanOwn() override {
         ConstantValues::AssetBundleLoaded = false;
         BundlesRetriever::DownloadStarted = false;
     }
