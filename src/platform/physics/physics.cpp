@@ -355,13 +355,9 @@ public:
         }
     }
 
-    // Every collider left behind catches up (before any query).
-    void catchUp() {
-        for (Collider* c : behind_) {
-            Collider::State& s = *c->physicsState();
-            s.listed = false;
-            if (s.behind) resync(c);
-        }
+    // After a walk that let nothing wait, every one left behind has caught up: the list is done.
+    void forgetBehind() {
+        for (Collider* c : behind_) c->physicsState()->listed = false;
         behind_.clear();
     }
 
@@ -492,7 +488,7 @@ public:
     // Every query object up to date; with `mayWait`, those only their bodies moved may wait.
     void syncAllQueries(bool mayWait = false) {
         for (Collider* c : liveColliders()) syncQuery(c, mayWait);
-        if (!mayWait) catchUp();
+        if (!mayWait) forgetBehind();
     }
 
     // Solid colliders with no body are fixed objects of the simulation.
