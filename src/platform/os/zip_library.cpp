@@ -1,8 +1,8 @@
 #include "platform/os/zip_library.h"
 
-#include <dlfcn.h>
-
 #include <mutex>
+
+#include "platform/os/library_binder.h"
 
 namespace vp::os {
 
@@ -14,47 +14,40 @@ struct Bound {
     std::string error;
 };
 
-template <typename Fn>
-bool bind(void* handle, const char* name, Fn& out, std::string& error) {
-    out = reinterpret_cast<Fn>(dlsym(handle, name));
-    if (!out && error.empty()) error = std::string("libzip has no ") + name;
-    return out != nullptr;
-}
-
 const Bound& bound() {
     static Bound b;
     static std::once_flag once;
     std::call_once(once, [] {
         // The library Debian's libzip4 package installs; kept loaded for the rest of the run.
-        void* handle = dlopen("libzip.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* why = dlerror();
-            b.error = std::string("cannot load libzip: ") + (why ? why : "not found");
+        LibraryBinder lib("libzip.so.4", "libzip");
+        if (!lib.opened()) {
+            b.error = lib.error();
             return;
         }
         ZipLibrary& l = b.lib;
         bool all = true;
-        all = bind(handle, "zip_open", l.open, b.error) && all;
-        all = bind(handle, "zip_open_from_source", l.openFromSource, b.error) && all;
-        all = bind(handle, "zip_discard", l.discard, b.error) && all;
-        all = bind(handle, "zip_close", l.close, b.error) && all;
-        all = bind(handle, "zip_strerror", l.strerror, b.error) && all;
-        all = bind(handle, "zip_error_init", l.errorInit, b.error) && all;
-        all = bind(handle, "zip_error_init_with_code", l.errorInitWithCode, b.error) && all;
-        all = bind(handle, "zip_error_strerror", l.errorStrerror, b.error) && all;
-        all = bind(handle, "zip_error_fini", l.errorFini, b.error) && all;
-        all = bind(handle, "zip_source_buffer_create", l.sourceBufferCreate, b.error) && all;
-        all = bind(handle, "zip_source_buffer", l.sourceBuffer, b.error) && all;
-        all = bind(handle, "zip_source_free", l.sourceFree, b.error) && all;
-        all = bind(handle, "zip_get_num_entries", l.getNumEntries, b.error) && all;
-        all = bind(handle, "zip_get_name", l.getName, b.error) && all;
-        all = bind(handle, "zip_stat_init", l.statInit, b.error) && all;
-        all = bind(handle, "zip_stat_index", l.statIndex, b.error) && all;
-        all = bind(handle, "zip_file_get_external_attributes", l.fileGetExternalAttributes, b.error) && all;
-        all = bind(handle, "zip_fopen_index", l.fopenIndex, b.error) && all;
-        all = bind(handle, "zip_fread", l.fread, b.error) && all;
-        all = bind(handle, "zip_fclose", l.fclose, b.error) && all;
-        all = bind(handle, "zip_file_add", l.fileAdd, b.error) && all;
+        all = lib.bind("zip_open", l.open) && all;
+        all = lib.bind("zip_open_from_source", l.openFromSource) && all;
+        all = lib.bind("zip_discard", l.discard) && all;
+        all = lib.bind("zip_close", l.close) && all;
+        all = lib.bind("zip_strerror", l.strerror) && all;
+        all = lib.bind("zip_error_init", l.errorInit) && all;
+        all = lib.bind("zip_error_init_with_code", l.errorInitWithCode) && all;
+        all = lib.bind("zip_error_strerror", l.errorStrerror) && all;
+        all = lib.bind("zip_error_fini", l.errorFini) && all;
+        all = lib.bind("zip_source_buffer_create", l.sourceBufferCreate) && all;
+        all = lib.bind("zip_source_buffer", l.sourceBuffer) && all;
+        all = lib.bind("zip_source_free", l.sourceFree) && all;
+        all = lib.bind("zip_get_num_entries", l.getNumEntries) && all;
+        all = lib.bind("zip_get_name", l.getName) && all;
+        all = lib.bind("zip_stat_init", l.statInit) && all;
+        all = lib.bind("zip_stat_index", l.statIndex) && all;
+        all = lib.bind("zip_file_get_external_attributes", l.fileGetExternalAttributes) && all;
+        all = lib.bind("zip_fopen_index", l.fopenIndex) && all;
+        all = lib.bind("zip_fread", l.fread) && all;
+        all = lib.bind("zip_fclose", l.fclose) && all;
+        all = lib.bind("zip_file_add", l.fileAdd) && all;
+        b.error = lib.error();
         b.ok = all;
     });
     return b;
